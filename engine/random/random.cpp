@@ -1,0 +1,65 @@
+#include "engine/random/random.h"
+
+#include <array>
+#include <limits>
+
+namespace engine {
+
+Random::Random() {
+    seedFromSystem();
+}
+
+Random::Random(std::uint64_t seed) : gen_(seed) {}
+
+void Random::seed(std::uint64_t seed) {
+    gen_.seed(seed);
+}
+
+void Random::seedFromSystem() {
+    // The generator's state is 312 words; one 32-bit seed would reach only 2^32 of its
+    // sequences, so feed it several words of system entropy through a seed sequence.
+    std::random_device device;
+    std::array<std::uint32_t, 16> words{};
+    for (auto& w : words) w = device();
+    std::seed_seq sequence(words.begin(), words.end());
+    gen_.seed(sequence);
+}
+
+int Random::uniformInt(int lo, int hi) {
+    if (!scripted_.empty()) {
+        int value = scripted_.front();
+        scripted_.pop_front();
+        return value;
+    }
+    if (lo >= hi) return lo;
+    // Our own mapping instead of std::uniform_int_distribution, whose algorithm differs
+    // between standard libraries: the same seed must give the same deal everywhere.
+    // Outputs at or above the largest multiple of the range are rejected, so every value
+    // in the range is equally likely.
+    const std::uint64_t range =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - static_cast<std::int64_t>(lo)) +
+        1;
+    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() / range * range;
+    std::uint64_t r = gen_();
+    while (r >= limit) r = gen_();
+    return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(r % range));
+}
+
+void Random::script(std::initializer_list<int> values) {
+    scripted_.assign(values.begin(), values.end());
+}
+
+void Random::pushScripted(int value) {
+    scripted_.push_back(value);
+}
+
+void Random::clearScript() {
+    scripted_.clear();
+}
+
+Random& Random::shared() {
+    static Random instance;
+    return instance;
+}
+
+}  // namespace engine

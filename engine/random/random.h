@@ -1,0 +1,40 @@
+#pragma once
+// The engine's random numbers: uniform integers in a closed range.
+// Production: seeded from the operating system with a full seed sequence.
+// Tests and tools: seeded with a number, and/or scripted with the values to return next.
+
+#include <cstdint>
+#include <deque>
+#include <random>
+
+namespace engine {
+
+class Random {
+  public:
+    Random();                             // seeded from the operating system
+    explicit Random(std::uint64_t seed);  // reproducible
+
+    void seed(std::uint64_t seed);
+    void seedFromSystem();
+
+    // Uniform in [lo, hi] (both included); lo > hi is answered with lo.
+    // A scripted value is returned first when one is queued (it is not range-checked, so a
+    // test can force any outcome).
+    int uniformInt(int lo, int hi);
+
+    // Values returned by the next calls, in order, before the generator is used again.
+    // script() replaces whatever was still queued; pushScripted() appends one value.
+    void script(std::initializer_list<int> values);
+    void pushScripted(int value);
+    void clearScript();
+    std::size_t scriptedLeft() const { return scripted_.size(); }
+
+    // The process-wide engine used by the game.
+    static Random& shared();
+
+  private:
+    std::mt19937_64 gen_;
+    std::deque<int> scripted_;
+};
+
+}  // namespace engine
