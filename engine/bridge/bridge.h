@@ -1,0 +1,63 @@
+#pragma once
+// Native-call bridge: the library reaches its host application only through static methods,
+// addressed by class path, method name and signature literal, e.g.
+//   bridge::findStatic("org/veskaband/host/Connectivity", "isConnectedToInternet", "()Z")
+// A lookup can fail; then the caller does nothing (and a query counts as false).
+//
+// Two backends implement it: an in-process registry (desktop, web, headless hosts register
+// their answers under the same names) and JNI (phones; tested against a desktop Java VM).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace engine::bridge {
+
+// One argument of a host call: a 32-bit int or a UTF-8 text (becomes a host string).
+using Arg = std::variant<std::int32_t, std::string>;
+
+// A static method that was found. Releases what the lookup created (the class reference)
+// when destroyed. Each call releases the references it created itself (converted strings).
+class StaticMethod {
+  public:
+    virtual ~StaticMethod() = default;
+    virtual void callVoid(std::span<const Arg> args) = 0;
+    virtual bool callBool(std::span<const Arg> args) = 0;
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    // nullptr when the class or the method with that exact signature does not exist.
+    virtual std::unique_ptr<StaticMethod> findStatic(const std::string& classPath,
+                                                     const std::string& method,
+                                                     const std::string& signature) = 0;
+};
+
+// Installs the backend used by findStatic (not owned; nullptr = no host: every lookup fails).
+void setBackend(Backend* backend);
+Backend* backend();
+
+std::unique_ptr<StaticMethod> findStatic(const std::string& classPath, const std::string& method,
+                                         const std::string& signature);
+
+// Convenience: look up and call in one go. A failed lookup does nothing / answers false.
+void callStaticVoid(const std::string& classPath, const std::string& method,
+                    const std::string& signature, std::span<const Arg> args = {});
+bool callStaticBool(const std::string& classPath, const std::string& method,
+                    const std::string& signature, std::span<const Arg> args = {});
+
+// Calls from the host into the library: a native method of a host class taking one string.
+// The library registers its handler; a backend delivers the host's call to it (on the main
+// thread). Registering again replaces the handler; an empty function removes it.
+using NativeStringCallback = std::function<void(const std::string&)>;
+void registerNativeCallback(const std::string& classPath, const std::string& method,
+                            NativeStringCallback callback);
+// Delivers a host call; false when nothing is registered under that name.
+bool deliverNativeCallback(const std::string& classPath, const std::string& method,
+                           const std::string& value);
+
+}  // namespace engine::bridge

@@ -1,0 +1,68 @@
+#pragma once
+// The in-process bridge backend: desktop, web and headless hosts register their answers to
+// the library's host calls under the same class path, method and signature a phone's host
+// classes have. Every call that reaches a handler is recorded, so tests and the headless
+// driver can see exactly what the library asked of its host.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/bridge/bridge.h"
+
+namespace engine::bridge {
+
+// Answers a call; a void method's answer is ignored.
+using HostHandler = std::function<bool(std::span<const Arg>)>;
+
+struct HostCall {
+    std::string classPath, method, signature;
+    std::vector<Arg> args;
+    bool operator==(const HostCall&) const = default;
+};
+
+class HostRegistry : public Backend {
+  public:
+    // Registering the same name and signature again replaces the handler.
+    void add(const std::string& classPath, const std::string& method, const std::string& signature,
+             HostHandler handler);
+    void remove(const std::string& classPath, const std::string& method,
+                const std::string& signature);
+    bool has(const std::string& classPath, const std::string& method,
+             const std::string& signature) const;
+
+    // Only an exact match of all three finds a method, as on a phone, where a signature
+    // that differs in one character names another method.
+    std::unique_ptr<StaticMethod> findStatic(const std::string& classPath,
+                                             const std::string& method,
+                                             const std::string& signature) override;
+
+    // Calls made, oldest first. A method found before must not be called after the registry
+    // is destroyed.
+    std::vector<HostCall> calls() const;
+    // Returns the calls made since the last take and forgets them.
+    std::vector<HostCall> takeCalls();
+    void clearCalls();
+
+    // Lookups that found nothing ("class.method signature"), to spot a misspelt name.
+    std::vector<std::string> failedLookups() const;
+    void clearFailedLookups();
+
+  private:
+    class Method;
+    using Key = std::tuple<std::string, std::string, std::string>;
+
+    void record(HostCall call);
+
+    mutable std::mutex mutex_;
+    std::map<Key, std::shared_ptr<const HostHandler>> handlers_;
+    std::vector<HostCall> calls_;
+    std::vector<std::string> failed_;
+};
+
+}  // namespace engine::bridge

@@ -1,0 +1,130 @@
+#include "engine/bridge/host_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine::bridge;
+
+const std::string kConn = "org/example/host/Connectivity";
+const std::string kShare = "org/example/host/Share";
+
+// Installs a registry as the bridge's backend for one test and removes it afterwards.
+class Bridge : public ::testing::Test {
+  protected:
+    void SetUp() override { setBackend(&host); }
+    void TearDown() override { setBackend(nullptr); }
+    HostRegistry host;
+};
+
+TEST_F(Bridge, NoBackendMeansEveryLookupFails) {
+    setBackend(nullptr);
+    EXPECT_EQ(findStatic(kConn, "isConnectedToInternet", "()Z"), nullptr);
+    EXPECT_FALSE(callStaticBool(kConn, "isConnectedToInternet", "()Z"));
+    callStaticVoid(kShare, "open", "()V");  // does nothing, must not crash
+}
+
+TEST_F(Bridge, LookupNeedsClassMethodAndExactSignature) {
+    int called = 0;
+    host.add(kConn, "isConnectedToInternet", "()Z", [&](std::span<const Arg>) {
+        ++called;
+        return true;
+    });
+    struct Case {
+        std::string classPath, method, signature;
+        bool found;
+    };
+    const Case cases[] = {
+        {kConn, "isConnectedToInternet", "()Z", true},
+        {kConn + "X", "isConnectedToInternet", "()Z", false},  // missing class
+        {kConn, "isConnectedToInternets", "()Z", false},       // missing method
+        {kConn, "isconnectedtointernet", "()Z", false},        // names are case-sensitive
+        {kConn, "isConnectedToInternet", "()V", false},        // other return type
+        {kConn, "isConnectedToInternet", "(I)Z", false},       // other parameters
+        {kConn, "isConnectedToInternet", "()Z ", false},       // not even a space
+        {"org.example.host.Connectivity", "isConnectedToInternet", "()Z", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(callStaticBool(c.classPath, c.method, c.signature), c.found)
+            << c.classPath << "." << c.method << " " << c.signature;
+    }
+    EXPECT_EQ(called, 1);  // only the exact match reached the handler
+    EXPECT_EQ(host.calls().size(), 1u);
+    EXPECT_EQ(host.failedLookups().size(), std::size(cases) - 1);
+    EXPECT_EQ(host.failedLookups()[0], kConn + "X.isConnectedToInternet ()Z");
+}
+
+TEST_F(Bridge, ArgumentsReachTheHandlerUnchangedAndAreRecorded) {
+    std::vector<Arg> received;
+    host.add(kShare, "shareText", "(Ljava/lang/String;I)V", [&](std::span<const Arg> args) {
+        received.assign(args.begin(), args.end());
+        return true;
+    });
+    const std::vector<Arg> args = {std::string("Zoë 名前 🃏 \"quoted\"\n\\"), std::int32_t{-7}};
+    callStaticVoid(kShare, "shareText", "(Ljava/lang/String;I)V", args);
+    EXPECT_EQ(received, args);
+    ASSERT_EQ(host.calls().size(), 1u);
+    EXPECT_EQ(host.calls()[0], (HostCall{kShare, "shareText", "(Ljava/lang/String;I)V", args}));
+    EXPECT_EQ(std::get<std::string>(host.calls()[0].args[0]).size(),
+              std::string("Zoë 名前 🃏 \"quoted\"\n\\").size());
+}
+
+TEST_F(Bridge, QueryAnswersWhatTheHandlerSaysAndVoidIgnoresIt) {
+    bool online = false;
+    host.add(kConn, "isConnectedToInternet", "()Z", [&](std::span<const Arg>) { return online; });
+    EXPECT_FALSE(callStaticBool(kConn, "isConnectedToInternet", "()Z"));
+    online = true;
+    EXPECT_TRUE(callStaticBool(kConn, "isConnectedToInternet", "()Z"));
+
+    auto m = findStatic(kConn, "isConnectedToInternet", "()Z");
+    ASSERT_NE(m, nullptr);
+    m->callVoid({});
+    EXPECT_EQ(host.calls().size(), 3u);
+}
+
+TEST_F(Bridge, RemovedMethodIsNotFoundButAnEarlierLookupStillWorks) {
+    host.add(kConn, "ping", "()Z", [](std::span<const Arg>) { return true; });
+    auto held = findStatic(kConn, "ping", "()Z");
+    host.remove(kConn, "ping", "()Z");
+    EXPECT_FALSE(host.has(kConn, "ping", "()Z"));
+    EXPECT_EQ(findStatic(kConn, "ping", "()Z"), nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->callBool({}));
+}
+
+TEST_F(Bridge, TakeCallsEmptiesTheRecord) {
+    host.add(kShare, "open", "()V",
+             nullptr);  // a handler-less method is a no-op that answers false
+    callStaticVoid(kShare, "open", "()V");
+    EXPECT_FALSE(callStaticBool(kShare, "open", "()V"));
+    EXPECT_EQ(host.takeCalls().size(), 2u);
+    EXPECT_TRUE(host.calls().empty());
+    callStaticVoid(kShare, "open", "()V");
+    host.clearCalls();
+    EXPECT_TRUE(host.calls().empty());
+}
+
+TEST(NativeCallback, DeliversToTheRegisteredHandlerOnly) {
+    const std::string cls = "org/example/host/ImagePicker";
+    std::vector<std::string> got;
+    EXPECT_FALSE(deliverNativeCallback(cls, "onImageSaved", "/tmp/a.png"));
+
+    registerNativeCallback(cls, "onImageSaved", [&](const std::string& s) { got.push_back(s); });
+    EXPECT_TRUE(deliverNativeCallback(cls, "onImageSaved", "/data/фото 📷.png"));
+    EXPECT_FALSE(deliverNativeCallback(cls, "onImageSave", "x"));
+    EXPECT_EQ(got, (std::vector<std::string>{"/data/фото 📷.png"}));
+
+    // Registering again replaces; a handler may remove itself while it runs.
+    registerNativeCallback(cls, "onImageSaved", [&](const std::string& s) {
+        got.push_back("second:" + s);
+        registerNativeCallback(cls, "onImageSaved", nullptr);
+    });
+    EXPECT_TRUE(deliverNativeCallback(cls, "onImageSaved", "b"));
+    EXPECT_FALSE(deliverNativeCallback(cls, "onImageSaved", "c"));
+    EXPECT_EQ(got, (std::vector<std::string>{"/data/фото 📷.png", "second:b"}));
+}
+
+}  // namespace
