@@ -1,0 +1,127 @@
+#include "engine/text/font_cache.h"
+
+#include <iostream>
+#include <map>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/text/font_face.h"
+
+namespace engine {
+
+struct FontCache::Impl {
+    std::mutex mutex;
+    FT_Library library = nullptr;
+    Resolver resolver;
+    LogSink log;
+    std::string fallbackName;
+    // By resolved path; null marks a file that failed to load (and was reported).
+    std::map<std::string, std::unique_ptr<FontFace>> faces;
+    FontFace standIn;
+
+    std::string resolve(const std::string& name) const { return resolver ? resolver(name) : name; }
+
+    void report(const std::string& line) const {
+        if (log) {
+            log(line);
+        } else {
+            std::cerr << line << '\n';
+        }
+    }
+
+    // The face for a resolved path, or null; `fresh` says this call found out it fails.
+    FontFace* find(const std::string& path, bool& fresh, std::string& error) {
+        fresh = false;
+        auto it = faces.find(path);
+        if (it != faces.end()) return it->second.get();
+        std::unique_ptr<FontFace> face = library ? FontFace::load(library, path, error) : nullptr;
+        if (!library) error = "font library unavailable";
+        fresh = face == nullptr;
+        return faces.emplace(path, std::move(face)).first->second.get();
+    }
+
+    FontFace& face(const std::string& name) {
+        std::string path = resolve(name);
+        bool fresh = false;
+        std::string error;
+        if (FontFace* f = find(path, fresh, error)) return *f;
+
+        FontFace* fallback = nullptr;
+        std::string fallbackPath;
+        if (!fallbackName.empty()) {
+            fallbackPath = resolve(fallbackName);
+            if (fallbackPath != path) {
+                bool fallbackFresh = false;
+                std::string fallbackError;
+                fallback = find(fallbackPath, fallbackFresh, fallbackError);
+                if (fallbackFresh) {
+                    report("text: cannot load fallback font \"" + fallbackPath +
+                           "\": " + fallbackError);
+                }
+            }
+        }
+        if (fresh) {
+            std::string shown =
+                path == name ? "\"" + path + "\"" : "\"" + name + "\" (\"" + path + "\")";
+            report("text: cannot load font " + shown + ": " + error + "; " +
+                   (fallback ? "using \"" + fallbackPath + "\" instead"
+                             : "measuring it with fixed advances and drawing no glyphs"));
+        }
+        return fallback ? *fallback : standIn;
+    }
+};
+
+FontCache::FontCache() : impl_(std::make_unique<Impl>()) {
+    if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
+}
+
+FontCache::~FontCache() {
+    impl_->faces.clear();
+    if (impl_->library) FT_Done_FreeType(impl_->library);
+}
+
+FontCache& FontCache::shared() {
+    static FontCache cache;
+    return cache;
+}
+
+void FontCache::setResolver(Resolver resolver) {
+    std::lock_guard g(impl_->mutex);
+    impl_->resolver = std::move(resolver);
+}
+
+void FontCache::setFallbackFont(std::string name) {
+    std::lock_guard g(impl_->mutex);
+    impl_->fallbackName = std::move(name);
+}
+
+void FontCache::setLogSink(LogSink sink) {
+    std::lock_guard g(impl_->mutex);
+    impl_->log = std::move(sink);
+}
+
+bool FontCache::hasFont(const std::string& name) {
+    std::lock_guard g(impl_->mutex);
+    bool fresh = false;
+    std::string error;
+    std::string path = impl_->resolve(name);
+    FontFace* f = impl_->find(path, fresh, error);
+    if (fresh) impl_->report("text: cannot load font \"" + path + "\": " + error);
+    return f != nullptr;
+}
+
+void FontCache::clear() {
+    std::lock_guard g(impl_->mutex);
+    impl_->faces.clear();
+}
+
+std::unique_lock<std::mutex> FontCache::lock() {
+    return std::unique_lock(impl_->mutex);
+}
+
+FontFace& FontCache::faceFor(const std::string& name) {
+    return impl_->face(name);
+}
+
+}  // namespace engine

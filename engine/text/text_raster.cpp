@@ -1,0 +1,178 @@
+#include "engine/text/text_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "engine/text/font_face.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMaxPixelScale = 16;
+constexpr long long kMaxPixels = 1LL << 26;  // 256 MB of RGBA; far beyond any label
+
+// One layer's coverage over the whole picture.
+struct Mask {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> a;
+
+    Mask(int w_, int h_) : w(w_), h(h_), a(static_cast<std::size_t>(w_) * h_, 0) {}
+
+    void blit(const GlyphImage& img, int x0, int y0) {
+        int xa = std::max(0, -x0), xb = std::min(img.width, w - x0);
+        int ya = std::max(0, -y0), yb = std::min(img.height, h - y0);
+        for (int y = ya; y < yb; ++y) {
+            const std::uint8_t* src = &img.coverage[static_cast<std::size_t>(y) * img.width];
+            std::uint8_t* dst = &a[static_cast<std::size_t>(y + y0) * w + x0];
+            for (int x = xa; x < xb; ++x) dst[x] = std::max(dst[x], src[x]);
+        }
+    }
+
+    // Rows [top, bottom) fully, columns [x0, x1) with partial coverage at the ends.
+    void rect(float x0, float x1, int top, int bottom) {
+        int ya = std::max(top, 0), yb = std::min(bottom, h);
+        int xa = std::max(static_cast<int>(std::floor(x0)), 0);
+        int xb = std::min(static_cast<int>(std::ceil(x1)), w);
+        for (int x = xa; x < xb; ++x) {
+            float cover = std::min(x1, x + 1.0f) - std::max(x0, static_cast<float>(x));
+            auto c = static_cast<std::uint8_t>(std::lround(std::clamp(cover, 0.0f, 1.0f) * 255));
+            for (int y = ya; y < yb; ++y) {
+                auto& d = a[static_cast<std::size_t>(y) * w + x];
+                d = std::max(d, c);
+            }
+        }
+    }
+};
+
+// Maps design units (y up, content box origin) to picture pixels (y down).
+struct Frame {
+    float scale;
+    float originX, originY;  // pixel position of the content box origin
+    float x(float dx) const { return originX + dx * scale; }
+    float y(float dy) const { return originY - dy * scale; }
+};
+
+// Glyph ink (filled, or with a stroke of `stroke` pixels) moved by (dx, dy) pixels, y up.
+void drawGlyphs(Mask& m, FontFace& face, const TextLayout& layout, const Frame& f, float stroke,
+                float dx, float dy) {
+    if (!face.drawable() || layout.fontSize <= 0) return;
+    const float pixelSize = layout.fontSize * f.scale;
+    const float embolden = layout.boldStrength * f.scale;
+    for (const PlacedGlyph& g : layout.glyphs) {
+        if (g.codepoint == U' ') continue;
+        // Pens sit on quarter pixels horizontally and on whole pixels vertically, which keeps
+        // baselines and horizontal stems sharp.
+        float penX = f.x(g.origin.x) + dx;
+        int ix = static_cast<int>(std::floor(penX));
+        int phase = static_cast<int>(std::lround((penX - ix) * 4));
+        if (phase == 4) {
+            ++ix;
+            phase = 0;
+        }
+        int iy = static_cast<int>(std::lround(f.y(g.origin.y) - dy));
+        const GlyphImage& img = face.image(g.glyph, pixelSize, embolden, stroke, phase);
+        if (!img.coverage.empty()) m.blit(img, ix + img.left, iy - img.top);
+    }
+}
+
+// Underlines of every line, grown by `grow` pixels on each side (for the outline).
+void drawUnderlines(Mask& m, const TextLayout& layout, const Frame& f, float grow, float dx,
+                    float dy) {
+    for (const TextLine& line : layout.lines) {
+        if (line.width <= 0) continue;
+        float thick = std::max(1.0f, std::round(layout.underlineThickness * f.scale));
+        float centre = f.y(line.origin.y + layout.underlinePosition) - dy;
+        int top = static_cast<int>(std::lround(centre - thick / 2 - grow));
+        int bottom = top + static_cast<int>(std::lround(thick + 2 * grow));
+        m.rect(f.x(line.origin.x) + dx - grow, f.x(line.origin.x + line.width) + dx + grow, top,
+               bottom);
+    }
+}
+
+// Paints a colour through a mask over the picture ("over", premultiplied).
+void paint(std::vector<std::uint8_t>& rgba, const Mask& m, Color4B c) {
+    if (c.a == 0) return;
+    for (std::size_t i = 0; i < m.a.size(); ++i) {
+        unsigned cover = m.a[i];
+        if (!cover) continue;
+        unsigned a = (cover * c.a + 127) / 255;
+        unsigned inv = 255 - a;
+        std::uint8_t* d = &rgba[i * 4];
+        const unsigned src[4] = {(c.r * a + 127) / 255, (c.g * a + 127) / 255,
+                                 (c.b * a + 127) / 255, a};
+        for (int k = 0; k < 4; ++k)
+            d[k] = static_cast<std::uint8_t>(src[k] + (d[k] * inv + 127) / 255);
+    }
+}
+
+}  // namespace
+
+TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float pixelScale) {
+    return rasterizeText(layout, style, pixelScale, FontCache::shared());
+}
+
+TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float pixelScale,
+                         FontCache& cache) {
+    const float s =
+        std::isfinite(pixelScale) && pixelScale > 0 ? std::min(pixelScale, kMaxPixelScale) : 1.0f;
+    const int cw = static_cast<int>(std::ceil(layout.contentSize.width * s));
+    const int ch = static_cast<int>(std::ceil(layout.contentSize.height * s));
+
+    // Whole-pixel margins on the sides the shadow moves to.
+    int left = 0, right = 0, top = 0, bottom = 0;
+    float sx = 0, sy = 0;
+    if (style.shadow && std::isfinite(style.shadowOffset.x) &&
+        std::isfinite(style.shadowOffset.y)) {
+        sx = std::clamp(style.shadowOffset.x, -1024.0f, 1024.0f) * s;
+        sy = std::clamp(style.shadowOffset.y, -1024.0f, 1024.0f) * s;
+        (sx < 0 ? left : right) = static_cast<int>(std::ceil(std::fabs(sx)));
+        (sy < 0 ? bottom : top) = static_cast<int>(std::ceil(std::fabs(sy)));
+    }
+
+    TextBitmap out;
+    out.pixelScale = s;
+    out.width = std::max(cw, 0) + left + right;
+    out.height = std::max(ch, 0) + top + bottom;
+    if (static_cast<long long>(out.width) * out.height > kMaxPixels) {
+        std::cerr << "text: a " << out.width << " x " << out.height
+                  << " pixel label is too large to draw; drawing nothing\n";
+        out.width = out.height = 0;
+    }
+    out.drawRect = {-left / s, -bottom / s, out.width / s, out.height / s};
+    if (out.width <= 0 || out.height <= 0 || cw <= 0 || ch <= 0) return out;
+    out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+
+    auto guard = cache.lock();
+    FontFace& face = cache.faceFor(style.fontFile);
+    const Frame f{s, static_cast<float>(left), static_cast<float>(out.height - bottom)};
+    const float stroke = layout.outlineWidth * s;
+
+    auto body = [&](Mask& m, float grow, float dx, float dy) {
+        drawGlyphs(m, face, layout, f, grow, dx, dy);
+        if (style.underline) drawUnderlines(m, layout, f, grow, dx, dy);
+    };
+    if (style.shadow) {
+        Mask m(out.width, out.height);
+        body(m, stroke, sx, sy);
+        paint(out.rgba, m, style.shadowColor);
+    }
+    if (stroke > 0) {
+        Mask m(out.width, out.height);
+        body(m, stroke, 0, 0);
+        paint(out.rgba, m, style.outlineColor);
+    }
+    {
+        Mask m(out.width, out.height);
+        drawGlyphs(m, face, layout, f, 0, 0, 0);
+        paint(out.rgba, m, style.color);
+    }
+    if (style.underline) {
+        Mask m(out.width, out.height);
+        drawUnderlines(m, layout, f, 0, 0, 0);
+        paint(out.rgba, m, style.color);
+    }
+    return out;
+}
+
+}  // namespace engine
