@@ -1,0 +1,79 @@
+#include "game/game/deal_rules.h"
+
+#include "game/game/rules_cards.h"
+
+namespace rules {
+
+void SirJokerHider(const TableView& v, engine::Random& rng) {
+    for (int seat = 1; seat <= 4; ++seat) {
+        int number = 0, suit = 0;
+        bool repeated = true;
+        while (repeated) {
+            number = rng.uniformInt(2, 10);
+            suit = rng.uniformInt(1, 4);
+            repeated = number < 2 || number > 10;  // a scripted value out of range: draw again
+            for (int earlier = 1; earlier < seat && !repeated; ++earlier)
+                repeated = v.TurnCard[earlier].Number == number;
+        }
+        v.TurnCard[seat].Number = number;
+        v.TurnCard[seat].Sign = suit;
+    }
+    int winner = 1;
+    for (int seat = 2; seat <= 4; ++seat)
+        if (v.TurnCard[seat].Number > v.TurnCard[winner].Number) winner = seat;
+    v.SJPlayerNo = winner;
+
+    if (winner != 1 && v.MODENO == 1) {
+        int position = rng.uniformInt(1, 13);
+        if (position < 1 || position > 13) position = 1;
+        v.SJCardNo = position;
+        v.PlayerCard[winner][position].Status = 1;
+    }
+}
+
+void DistributeCards(const TableView& v, engine::Random& rng) {
+    for (int seat = 1; seat <= 4; ++seat) {
+        for (int i = 1; i <= 13; ++i) {
+            for (;;) {
+                const int number = rng.uniformInt(1, 13);
+                const int suit = rng.uniformInt(1, 4);
+                if (number < 1 || number > 13 || suit < 1 || suit > 4) continue;
+                bool dealt = false;
+                for (int s = 1; s <= seat && !dealt; ++s)
+                    dealt = GetCardNo(v, suit, s, number) != 0;
+                if (dealt) continue;
+                v.PlayerCard[seat][i].Number = number;
+                v.PlayerCard[seat][i].Sign = suit;
+                break;
+            }
+        }
+    }
+}
+
+void ClearHands(const TableView& v) {
+    for (int seat = 1; seat <= 4; ++seat)
+        for (int i = 1; i <= 13; ++i) v.PlayerCard[seat][i] = CardInfo{};
+}
+
+void RedealHands(const TableView& v, engine::Random& rng) {
+    ClearHands(v);
+    DistributeCards(v, rng);
+    if (v.MODENO != 1) return;
+    if (v.SJPlayerNo == 1) {
+        v.SJCardNo = 0;  // the human hides again once the new hand is dealt
+    } else if (v.SJPlayerNo >= 2 && v.SJPlayerNo <= 4 && v.SJCardNo >= 1 && v.SJCardNo <= 13) {
+        v.PlayerCard[v.SJPlayerNo][v.SJCardNo].Status = 1;
+    }
+}
+
+std::array<int, 4> DealOrder(int leader) {
+    std::array<int, 4> order{};
+    int seat = leader >= 1 && leader <= 4 ? leader : 1;
+    for (int& s : order) {
+        s = seat;
+        seat = NextSeat(seat);
+    }
+    return order;
+}
+
+}  // namespace rules
