@@ -1,0 +1,135 @@
+#pragma once
+// The director owns the frame loop's pieces: the scene stack with its transitions, the clock,
+// the scheduler, the action manager and the event dispatcher.
+//
+// Time only moves through advance(dt). Inside one step, timers and action ends fire in the order
+// of their due times, each at its exact moment, so the same seed gives the same game whatever
+// the step size. Scene changes asked for during a frame take effect at the start of the next.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/action_manager.h"
+#include "engine/core/events.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/render_queue.h"
+#include "engine/core/renderer.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/ticks.h"
+
+namespace engine {
+
+class Director {
+public:
+    static Director& shared();
+
+    // Drops every scene, timer, action and listener (tests start from a clean engine).
+    void reset();
+
+    // --- View -------------------------------------------------------------------------------
+    // The view is the window (or the test's pretend screen); its frame is in pixels.
+    bool hasView() const { return hasView_; }
+    void createView(const std::string& title, Size framePixels);
+    const std::string& viewTitle() const { return title_; }
+    void setFrameSize(Size pixels) { frame_ = pixels; }
+    Size getFrameSize() const { return frame_; }
+    // Design units stretched over the frame on both axes: no borders, no cropping.
+    void setDesignResolution(Size design) { design_ = design; }
+    Size getDesignResolution() const { return design_; }
+    Size getVisibleSize() const { return design_; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    // Frame pixels (origin top left, y down) to design units (origin bottom left, y up).
+    Vec2 frameToDesign(Vec2 pixel) const;
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // --- Scenes -----------------------------------------------------------------------------
+    // A fade below 0 means no transition; 0 s is an immediate switch.
+    void runWithScene(Scene* scene);
+    void pushScene(Scene* scene, float fadeSeconds = -1);
+    void replaceScene(Scene* scene, float fadeSeconds = -1);
+    void popScene(float fadeSeconds = -1);
+    Scene* getRunningScene() const;
+    std::vector<Scene*> sceneStack() const;
+    bool isInTransition() const { return transition_.active; }
+    // Applies a scene change asked for this frame now (tools that switch between commands).
+    void applyPendingScene();
+
+    // --- Time -------------------------------------------------------------------------------
+    // One host frame: scene change, per-frame updates, then time moves on by dt.
+    void advance(double dtSeconds);
+    // Seconds until the next timer, action end, transition end or pending scene change.
+    double secondsUntilNextEvent() const;
+    Ticks now() const { return now_; }
+    // Background / foreground: while stopped, advance does nothing.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Asks the host to end the application.
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actions() { return actions_; }
+    EventDispatcher& events() { return events_; }
+
+    // --- Input (design units); ignored while a transition runs ----------------------------
+    void touchDown(Vec2 p);
+    void touchMove(Vec2 p);
+    void touchUp(Vec2 p);
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+
+    // --- Drawing ----------------------------------------------------------------------------
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+    // Builds this frame's draw list and hands it to the renderer (if any).
+    void drawFrame();
+    const RenderQueue& lastQueue() const { return queue_; }
+
+private:
+    Director() = default;
+    enum class Change { None, Run, Push, Replace, Pop };
+    void beginChange(Change change, Scene* scene, float fade);
+    void finishTransition();
+    void enterScene(Scene* scene);
+    void exitScene(Scene* scene);
+
+    struct Pending {
+        Change change = Change::None;
+        Ptr<Scene> scene;
+        float fade = -1;
+    } pending_;
+    struct Transition {
+        bool active = false;
+        Change change = Change::None;
+        Ptr<Scene> from, to;
+        Ticks duration = 0, elapsed = 0;
+    } transition_;
+
+    std::vector<Ptr<Scene>> stack_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    Renderer* renderer_ = nullptr;
+    RenderQueue queue_;
+    Ticks now_ = 0;
+    double hostSeconds_ = 0;
+    Ticks hostTicks_ = 0;
+    Size frame_{2048, 1536};
+    Size design_{2048, 1536};
+    std::string title_;
+    double interval_ = 1.0 / 60;
+    bool hasView_ = false;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    bool ended_ = false;
+    bool leavingAfterFade_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "engine/core/node.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t nextNodeId() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+std::uint64_t nextArrival() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+}  // namespace
+
+Node::Node() : id_(nextNodeId()) {}
+
+Node::~Node() {
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    auto& d = Director::shared();
+    d.scheduler().unscheduleAllFor(this);
+    d.events().removeListenersFor(this);
+}
+
+// --- Children -----------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child || child->parent_ || child == this) return;
+    insertChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child || child->parent_ || child == this) return;
+    child->tag_ = tag;
+    insertChild(child, localZOrder);
+}
+
+void Node::insertChild(Node* child, int z) {
+    child->retain();
+    child->parent_ = this;
+    child->localZ_ = z;
+    child->arrival_ = nextArrival();
+    children_.push_back(child);
+    if (running_) child->onEnter();
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    auto children = std::move(children_);
+    children_.clear();
+    for (Node* child : children) detachChild(child, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->parent_ != this) return;
+    child->localZ_ = localZOrder;
+    child->arrival_ = nextArrival();
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_) {
+        parent_->reorderChild(this, z);
+    } else {
+        localZ_ = z;
+    }
+}
+
+std::vector<Node*> Node::sortedChildren() const {
+    std::vector<Node*> sorted = children_;
+    std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
+        return a->localZ_ != b->localZ_ ? a->localZ_ < b->localZ_ : a->arrival_ < b->arrival_;
+    });
+    return sorted;
+}
+
+Scene* Node::getScene() {
+    Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(n);
+}
+
+// --- Transforms -------------------------------------------------------------------------------
+
+Affine Node::nodeToParentTransform() const {
+    Vec2 anchorPx{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    Vec2 origin = ignoreAnchor_ ? position_ + anchorPx : position_;
+    // Clockwise on screen with y up: (x, y) -> (x cos + y sin, -x sin + y cos).
+    double rad = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
+    float cs = static_cast<float>(std::cos(rad));
+    float sn = static_cast<float>(std::sin(rad));
+    Affine m;
+    m.a = cs * scaleX_;
+    m.b = -sn * scaleX_;
+    m.c = sn * scaleY_;
+    m.d = cs * scaleY_;
+    m.tx = origin.x - (m.a * anchorPx.x + m.c * anchorPx.y);
+    m.ty = origin.y - (m.b * anchorPx.x + m.d * anchorPx.y);
+    return m;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine m = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
+    return m;
+}
+
+Rect Node::getBoundingBox() const {
+    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+}
+
+bool Node::isShown() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+// --- Actions ----------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    Director::shared().actions().add(action, this);
+    return action;
+}
+void Node::stopAllActions() { Director::shared().actions().removeAllFrom(this); }
+void Node::stopAction(Action* action) { Director::shared().actions().remove(action); }
+void Node::stopActionByTag(int tag) { Director::shared().actions().removeByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return Director::shared().actions().getByTag(tag, this);
+}
+std::size_t Node::getNumberOfRunningActions() const { return actions_.size(); }
+
+// --- Scheduling -------------------------------------------------------------------------------
+
+void Node::scheduleUpdate() { Director::shared().scheduler().scheduleUpdate(this); }
+void Node::unscheduleUpdate() { Director::shared().scheduler().unscheduleUpdate(this); }
+bool Node::isUpdateScheduled() const {
+    return Director::shared().scheduler().isUpdateScheduled(this);
+}
+void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
+    auto& d = Director::shared();
+    d.scheduler().scheduleOnce(this, std::move(callback), toTicks(delay), key, d.now());
+}
+void Node::unschedule(const std::string& key) {
+    Director::shared().scheduler().unschedule(this, key);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return Director::shared().scheduler().isScheduled(this, key);
+}
+void Node::unscheduleAllCallbacks() { Director::shared().scheduler().unscheduleAllFor(this); }
+
+// --- Life cycle -------------------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    Director::shared().scheduler().resumeTarget(this, Director::shared().now());
+    auto children = children_;
+    for (Node* c : children)
+        if (!c->running_) c->onEnter();
+}
+
+void Node::onExit() {
+    running_ = false;
+    Director::shared().scheduler().pauseTarget(this, Director::shared().now());
+    auto children = children_;
+    for (Node* c : children)
+        if (c->running_) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    auto& d = Director::shared();
+    d.scheduler().unscheduleAllFor(this);
+    d.events().removeListenersFor(this);
+    auto children = children_;
+    for (Node* c : children) c->cleanup();
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+void Node::visit(RenderQueue& queue, const Affine& parentWorld) {
+    if (!visible_) return;
+    Affine world = parentWorld * nodeToParentTransform();
+    visitChildren(queue, world, true);
+    draw(queue, world);
+    visitChildren(queue, world, false);
+}
+
+void Node::visitChildren(RenderQueue& queue, const Affine& world, bool below) {
+    if (children_.empty()) return;
+    for (Node* c : sortedChildren()) {
+        bool isBelow = c->localZ_ < 0;
+        if (isBelow == below) c->visit(queue, world);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/core/ref.h"
+
+namespace engine {
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::shared().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::shared() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    // Releasing may free objects whose destructors autorelease others: loop until empty.
+    while (!objects_.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(objects_);
+        for (Ref* object : batch) object->release();
+    }
+}
+
+}  // namespace engine

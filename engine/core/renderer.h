@@ -1,0 +1,25 @@
+#pragma once
+// What a renderer does with a frame. The null renderer counts; the GL renderer draws.
+
+#include <cstddef>
+
+#include "engine/core/math.h"
+#include "engine/core/render_queue.h"
+
+namespace engine {
+
+struct FrameStats {
+    std::size_t quads = 0;
+    std::size_t drawCalls = 0;  // batches as the renderer submitted them
+    std::size_t clips = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Draws one frame of design-unit geometry stretched over the whole frame.
+    virtual void render(const RenderQueue& queue, Size designSize) = 0;
+    virtual FrameStats lastFrame() const = 0;
+};
+
+}  // namespace engine

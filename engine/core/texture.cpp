@@ -1,0 +1,71 @@
+#include "engine/core/texture.h"
+
+#include <cstdio>
+
+#include "engine/io/file_utils.h"
+#include "engine/io/image.h"
+
+namespace engine {
+
+Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
+                 bool placeholder)
+    : name_(std::move(name)), width_(width), height_(height), rgba_(std::move(rgba)),
+      placeholder_(placeholder) {}
+
+std::uint8_t Texture::alphaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                     static_cast<std::size_t>(x)) * 4 + 3;
+    return i < rgba_.size() ? rgba_[i] : 0;
+}
+
+void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
+    width_ = width;
+    height_ = height;
+    rgba_ = std::move(rgba);
+    ++version_;
+}
+
+TextureCache& TextureCache::shared() {
+    static TextureCache* cache = new TextureCache;
+    return *cache;
+}
+
+Texture* TextureCache::get(const std::string& fileOrPath) {
+    auto found = textures_.find(fileOrPath);
+    if (found != textures_.end()) return found->second.get();
+
+    std::string path = FileUtils::shared().fullPathFor(fileOrPath);
+    std::string error;
+    std::optional<Image> image;
+    if (path.empty()) {
+        error = "not found in the asset folders";
+    } else {
+        image = decodeImageFile(path, ImageLimits{}, &error);
+    }
+    Texture* texture;
+    if (image) {
+        texture = new Texture(fileOrPath, image->width, image->height, std::move(image->rgba));
+    } else {
+        std::fprintf(stderr, "[picture] cannot load \"%s\": %s; showing a placeholder\n",
+                     fileOrPath.c_str(), error.c_str());
+        Image ph = makePlaceholder(64, 64);
+        texture = new Texture(fileOrPath, ph.width, ph.height, std::move(ph.rgba), true);
+    }
+    textures_.emplace(fileOrPath, Ptr<Texture>(texture));
+    texture->release();  // the cache's Ptr holds it now
+    return texture;
+}
+
+Texture* TextureCache::white() {
+    if (!white_) {
+        auto* t = new Texture("<white>", 1, 1, {255, 255, 255, 255});
+        white_ = Ptr<Texture>(t);
+        t->release();
+    }
+    return white_.get();
+}
+
+void TextureCache::clear() { textures_.clear(); }
+
+}  // namespace engine

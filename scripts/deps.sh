@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Veska needs to build, test and play, but only the missing ones.
+# Runs apt-get only when something is absent; uses sudo when not root.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
+  libbenchmark-dev python3 pkg-config fonts-dejavu-core
+  # engine: text, pictures, window, audio
+  libfreetype-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libsdl2-mixer-dev
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
+  # asset generator: vector drawing and MP3 encoding
+  libcairo2-dev libmp3lame-dev
+  # fonts shipped with the game
+  fonts-liberation fonts-roboto-unhinted fonts-comfortaa
+  # the phone bridge is tested against a real Java VM
+  openjdk-17-jdk-headless
+  # screenshots of the real window
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
