@@ -1,0 +1,112 @@
+#include "engine/text/font_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/text/text_layout.h"
+#include "engine/text/text_raster.h"
+#include "text_test_support.h"
+
+namespace engine {
+namespace {
+
+using test::kSans;
+
+// A private cache whose log lines the test can read.
+struct CacheWithLog : ::testing::Test {
+    FontCache cache;
+    std::vector<std::string> log;
+    void SetUp() override {
+        cache.setLogSink([this](const std::string& line) { log.push_back(line); });
+    }
+    TextLayout layout(std::string_view text, const std::string& font) {
+        TextStyle st = test::sans(32);
+        st.fontFile = font;
+        return layoutText(text, st, cache);
+    }
+};
+
+std::string writeTempFile(const std::string& name, const std::string& bytes) {
+    auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+TEST_F(CacheWithLog, UnusableFontsAreReportedOnceAndStillMeasured) {
+    const std::string missing = "/nonexistent/fonts/Missing.ttf";
+    const std::string notFont = writeTempFile("engine_text_not_a_font.ttf", "just some text\n");
+    struct Case {
+        std::string file;
+        const char* reason;
+    } cases[] = {{missing, "file not found"}, {notFont, "not a font file"}, {"", "no font file"}};
+
+    for (const auto& c : cases) {
+        log.clear();
+        TextStyle st = test::sans(32);
+        st.fontFile = c.file;
+        TextLayout one = layoutText("ab", st, cache);
+        TextLayout two = layoutText("abcd", st, cache);
+        TextBitmap pic = rasterizeText(two, st, 1, cache);
+
+        ASSERT_EQ(log.size(), 1u) << c.file;
+        EXPECT_NE(log[0].find("\"" + c.file + "\""), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(c.reason), std::string::npos) << log[0];
+        EXPECT_FALSE(two.fontLoaded);
+        // Fixed advances: twice the characters, twice the width; one line of some height.
+        EXPECT_GT(one.contentSize.width, 0);
+        EXPECT_FLOAT_EQ(two.contentSize.width, 2 * one.contentSize.width);
+        EXPECT_GT(two.contentSize.height, 0);
+        EXPECT_FALSE(test::ink(pic, 1).any);
+    }
+    EXPECT_FALSE(cache.hasFont(missing));
+    EXPECT_TRUE(cache.hasFont(kSans));
+}
+
+TEST_F(CacheWithLog, FallbackFontTakesOverAMissingOne) {
+    cache.setFallbackFont(kSans);
+    TextLayout viaFallback = layout("Fallback", "/nonexistent/Gone.ttf");
+    TextLayout direct = layout("Fallback", kSans);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Gone.ttf"), std::string::npos);
+    EXPECT_NE(log[0].find(kSans), std::string::npos) << "names the font used instead";
+    EXPECT_TRUE(viaFallback.fontLoaded);
+    EXPECT_EQ(viaFallback.contentSize, direct.contentSize);
+}
+
+TEST_F(CacheWithLog, ResolverTurnsNamesIntoFiles) {
+    cache.setResolver([](const std::string& name) {
+        return "/usr/share/fonts/truetype/dejavu/" + name + ".ttf";
+    });
+    TextLayout byName = layout("Resolved", "DejaVuSans");
+    cache.setResolver({});
+    TextLayout byPath = layout("Resolved", kSans);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(byName.fontLoaded);
+    EXPECT_EQ(byName.contentSize, byPath.contentSize);
+
+    // The log names both what the game asked for and where it looked.
+    cache.setResolver([](const std::string& name) { return "/nowhere/" + name; });
+    layout("x", "Title.ttf");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"Title.ttf\""), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("/nowhere/Title.ttf"), std::string::npos) << log[0];
+}
+
+TEST_F(CacheWithLog, ClearForgetsFailuresSoAFontThatAppearsLaterLoads) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "engine_text_late_font.ttf").string();
+    std::filesystem::remove(path);
+    EXPECT_FALSE(layout("late", path).fontLoaded);
+    std::filesystem::copy_file(kSans, path, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(layout("late", path).fontLoaded) << "a failure is remembered";
+    cache.clear();
+    EXPECT_TRUE(layout("late", path).fontLoaded);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/text/text_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "text_test_support.h"
+
+namespace engine {
+namespace {
+
+using test::ink;
+using test::inkWhere;
+using test::sans;
+
+TextBitmap draw(std::string_view text, const TextStyle& st, float scale = 1) {
+    return rasterizeText(layoutText(text, st), st, scale);
+}
+
+// Ink of one opaque colour (premultiplied values equal the colour at full alpha).
+test::Ink inkOf(const TextBitmap& b, Color4B c) {
+    return inkWhere(b, [c](const std::uint8_t* p) {
+        auto near = [](int u, int v) { return std::abs(u - v) <= 8; };
+        return p[3] > 240 && near(p[0], c.r) && near(p[1], c.g) && near(p[2], c.b);
+    });
+}
+
+TEST(TextRaster, PictureIsTheContentSizeAtEveryPixelScale) {
+    struct Case {
+        const char* text;
+        float size, outline, scale;
+    } cases[] = {
+        {"Score: 120", 32, 0, 1},        {"Score: 120", 32, 0, 2}, {"Two\nlines", 27.5f, 3, 1.5f},
+        {"Zo\xC3\xAB", 40, 1.25f, 3.3f}, {"", 20, 0, 2},           {"tiny", 7, 0, 0.75f}};
+    for (const auto& c : cases) {
+        TextStyle st = sans(c.size);
+        st.outlineWidth = c.outline;
+        TextLayout l = layoutText(c.text, st);
+        TextBitmap b = rasterizeText(l, st, c.scale);
+        EXPECT_EQ(b.width, static_cast<int>(std::ceil(l.contentSize.width * c.scale))) << c.text;
+        EXPECT_EQ(b.height, static_cast<int>(std::ceil(l.contentSize.height * c.scale))) << c.text;
+        EXPECT_EQ(b.rgba.size(), static_cast<std::size_t>(b.width) * b.height * 4);
+        EXPECT_FLOAT_EQ(b.drawRect.minX(), 0);
+        EXPECT_FLOAT_EQ(b.drawRect.minY(), 0);
+        EXPECT_NEAR(b.drawRect.size.width, l.contentSize.width, 1 / c.scale);
+        EXPECT_NEAR(b.drawRect.size.height, l.contentSize.height, 1 / c.scale);
+    }
+}
+
+TEST(TextRaster, InkSitsInTheSamePlaceAtEveryScale) {
+    TextStyle st = sans(36);
+    st.outlineWidth = 2;
+    TextLayout l = layoutText("Kitty\nqueen", st);
+    test::Ink one = ink(rasterizeText(l, st, 1));
+    ASSERT_TRUE(one.any);
+    for (float scale : {2.0f, 2.5f, 4.0f}) {
+        test::Ink big = ink(rasterizeText(l, st, scale));
+        EXPECT_NEAR(big.bounds.minX(), one.bounds.minX(), 1) << scale;
+        EXPECT_NEAR(big.bounds.maxX(), one.bounds.maxX(), 1) << scale;
+        EXPECT_NEAR(big.bounds.minY(), one.bounds.minY(), 1) << scale;
+        EXPECT_NEAR(big.bounds.maxY(), one.bounds.maxY(), 1) << scale;
+    }
+    // And the ink fills the measured box: nothing measured is wasted, nothing drawn is lost.
+    EXPECT_LT(one.bounds.minX(), 4);
+    EXPECT_GT(one.bounds.maxX(), l.contentSize.width - 4);
+    EXPECT_LT(one.bounds.minY(), 4 - l.descender) << "descender of the q";
+}
+
+TEST(TextRaster, BoxAlignmentPutsTheInkWhereAsked) {
+    const Size box{400, 240};
+    for (TextHAlign h : {TextHAlign::Left, TextHAlign::Center, TextHAlign::Right}) {
+        for (TextVAlign v : {TextVAlign::Top, TextVAlign::Center, TextVAlign::Bottom}) {
+            TextStyle st = sans(40);
+            st.box = box;
+            st.hAlign = h;
+            st.vAlign = v;
+            TextLayout l = layoutText("HEH", st);  // no descender: ink from baseline to cap
+            TextBitmap b = rasterizeText(l, st, 1);
+            ASSERT_EQ(b.width, 400);
+            ASSERT_EQ(b.height, 240);
+            test::Ink i = ink(b);
+            ASSERT_TRUE(i.any);
+            const float inkW = i.bounds.size.width;
+            const float lineTop = l.lines[0].origin.y + l.ascender;
+            const float lineBottom = l.lines[0].origin.y + l.descender;
+            SCOPED_TRACE(testing::Message() << "h " << int(h) << " v " << int(v));
+            switch (h) {
+                case TextHAlign::Left:
+                    EXPECT_NEAR(i.bounds.minX(), 3, 3);
+                    break;
+                case TextHAlign::Center:
+                    EXPECT_NEAR(i.bounds.midX(), box.width / 2, 2);
+                    break;
+                case TextHAlign::Right:
+                    EXPECT_NEAR(i.bounds.maxX(), box.width - 3, 3);
+                    break;
+            }
+            EXPECT_LT(inkW, 150);
+            switch (v) {
+                case TextVAlign::Top:
+                    EXPECT_NEAR(lineTop, box.height, 0.01);
+                    break;
+                case TextVAlign::Center:
+                    EXPECT_NEAR((lineTop + lineBottom) / 2, box.height / 2, 0.01);
+                    break;
+                case TextVAlign::Bottom:
+                    EXPECT_NEAR(lineBottom, 0, 0.01);
+                    break;
+            }
+            // The capitals stand on the baseline and reach the cap height (0.73 em).
+            EXPECT_NEAR(i.bounds.minY(), l.lines[0].origin.y, 1);
+            EXPECT_NEAR(i.bounds.maxY(), l.lines[0].origin.y + 0.73f * 40, 1.5);
+        }
+    }
+}
+
+TEST(TextRaster, TextTallerThanItsBoxIsClipped) {
+    TextStyle st = sans(40);
+    st.box = {200, 50};
+    TextBitmap b = draw("one\ntwo\nthree\nfour", st);
+    EXPECT_EQ(b.width, 200);
+    EXPECT_EQ(b.height, 50);
+    EXPECT_TRUE(ink(b).any);
+}
+
+TEST(TextRaster, BoldIsInkier) {
+    TextStyle bold = sans(32);
+    bold.bold = true;
+    test::Ink regular = ink(draw("Bold tens", sans(32)));
+    test::Ink heavy = ink(draw("Bold tens", bold));
+    EXPECT_GT(heavy.pixels, regular.pixels * 1.15);
+    EXPECT_GT(heavy.bounds.size.width, regular.bounds.size.width);
+}
+
+TEST(TextRaster, UnderlineAddsInkBelowTheBaselineAcrossTheLine) {
+    TextStyle st = sans(40);
+    TextLayout l = layoutText("mum", st);  // nothing below the baseline
+    const float baseline = l.lines[0].origin.y;
+    test::Ink plain = ink(rasterizeText(l, st, 1));
+    // Baselines sit on whole pixels and round letters dip a little below them.
+    EXPECT_GE(plain.bounds.minY(), baseline - 1.5f);
+
+    st.underline = true;
+    test::Ink under = ink(rasterizeText(l, st, 1));
+    EXPECT_LE(under.bounds.minY(), plain.bounds.minY() - 1);
+    EXPECT_NEAR(under.bounds.minY(), baseline + l.underlinePosition - l.underlineThickness / 2, 1);
+    EXPECT_NEAR(under.bounds.minX(), l.lines[0].origin.x, 1);
+    EXPECT_NEAR(under.bounds.maxX(), l.lines[0].origin.x + l.lines[0].width, 1);
+}
+
+TEST(TextRaster, LayersStackShadowOutlineFillWithPremultipliedAlpha) {
+    const Color4B fill{250, 250, 250, 255}, outline{200, 0, 0, 255}, shadow{0, 0, 200, 255};
+    TextStyle st = sans(48);
+    st.color = fill;
+    st.outlineWidth = 3;
+    st.outlineColor = outline;
+    st.shadow = true;
+    st.shadowColor = shadow;
+    st.shadowOffset = {6, -4};
+    TextLayout l = layoutText("I", st);
+    TextBitmap b = rasterizeText(l, st, 1);
+
+    // The shadow grows the picture on its sides only: right and bottom.
+    const int cw = static_cast<int>(std::ceil(l.contentSize.width));
+    const int ch = static_cast<int>(std::ceil(l.contentSize.height));
+    EXPECT_EQ(b.width, cw + 6);
+    EXPECT_EQ(b.height, ch + 4);
+    EXPECT_FLOAT_EQ(b.drawRect.minX(), 0);
+    EXPECT_FLOAT_EQ(b.drawRect.minY(), -4);
+
+    test::Ink f = inkOf(b, fill), o = inkOf(b, outline), s = inkOf(b, shadow);
+    ASSERT_TRUE(f.any && o.any && s.any);
+    // Outline rings the fill by its width; the shadow peeks out behind, moved by the offset.
+    EXPECT_NEAR(o.bounds.minX(), f.bounds.minX() - 3, 1);
+    EXPECT_NEAR(o.bounds.maxY(), f.bounds.maxY() + 3, 1);
+    EXPECT_NEAR(s.bounds.maxX(), o.bounds.maxX() + 6, 1);
+    EXPECT_NEAR(s.bounds.minY(), o.bounds.minY() - 4, 1);
+
+    // Order: the shadow lies under the outline, the outline under the fill.
+    TextStyle shadowOnly = st;
+    shadowOnly.color.a = 0;
+    shadowOnly.outlineColor.a = 0;
+    TextStyle noShadow = st;
+    noShadow.shadowColor.a = 0;
+    TextStyle outlineOnly = noShadow;
+    outlineOnly.color.a = 0;
+    TextStyle fillOnly = noShadow;
+    fillOnly.outlineColor.a = 0;
+    EXPECT_LT(s.pixels, inkOf(rasterizeText(l, shadowOnly, 1), shadow).pixels);
+    EXPECT_LT(o.pixels, inkOf(rasterizeText(l, outlineOnly, 1), outline).pixels);
+    EXPECT_EQ(f.pixels, inkOf(rasterizeText(l, fillOnly, 1), fill).pixels);
+
+    for (std::size_t i = 0; i < b.rgba.size(); i += 4) {
+        ASSERT_LE(b.rgba[i], b.rgba[i + 3]);
+        ASSERT_LE(b.rgba[i + 1], b.rgba[i + 3]);
+        ASSERT_LE(b.rgba[i + 2], b.rgba[i + 3]);
+    }
+}
+
+TEST(TextRaster, ShadowUpAndLeftGrowsThePictureThatWay) {
+    TextStyle st = sans(30);
+    st.shadow = true;
+    st.shadowOffset = {-2.5f, 3};
+    TextLayout l = layoutText("Up", st);
+    for (float scale : {1.0f, 2.0f}) {
+        TextBitmap b = rasterizeText(l, st, scale);
+        const int left = static_cast<int>(std::ceil(2.5f * scale));
+        const int top = static_cast<int>(std::ceil(3 * scale));
+        EXPECT_EQ(b.width, static_cast<int>(std::ceil(l.contentSize.width * scale)) + left);
+        EXPECT_EQ(b.height, static_cast<int>(std::ceil(l.contentSize.height * scale)) + top);
+        EXPECT_FLOAT_EQ(b.drawRect.minX(), -left / scale);
+        EXPECT_FLOAT_EQ(b.drawRect.minY(), 0);
+        EXPECT_FLOAT_EQ(b.drawRect.maxY(), b.height / scale);
+    }
+}
+
+TEST(TextRaster, LabelsCanBeDrawnFromSeveralThreads) {
+    const TextStyle st = sans(24);
+    const TextBitmap expected = draw("Round 3", st);
+    std::vector<std::thread> threads;
+    std::vector<int> same(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) same[t] += draw("Round 3", st).rgba == expected.rgba;
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int n : same) EXPECT_EQ(n, 20);
+}
+
+}  // namespace
+}  // namespace engine
