@@ -1,0 +1,173 @@
+#include "engine/io/file_utils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool makeFolder(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+std::string userDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return withSlash(xdg);
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return withSlash(home) + ".local/share/";
+    }
+    std::error_code ec;
+    return withSlash(fs::temp_directory_path(ec).string());
+}
+
+}  // namespace
+
+FileUtils& FileUtils::shared() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard lock(mutex_);
+    searchPaths_.clear();
+    for (const auto& p : paths) {
+        if (!p.empty()) searchPaths_.push_back(withSlash(p));
+    }
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (path.empty()) return;
+    std::lock_guard lock(mutex_);
+    if (front) {
+        searchPaths_.insert(searchPaths_.begin(), withSlash(path));
+    } else {
+        searchPaths_.push_back(withSlash(path));
+    }
+}
+
+std::vector<std::string> FileUtils::searchPaths() const {
+    std::lock_guard lock(mutex_);
+    return searchPaths_;
+}
+
+std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {
+    if (nameOrPath.empty()) return {};
+    if (nameOrPath.front() == '/') return isFile(nameOrPath) ? nameOrPath : std::string();
+    std::lock_guard lock(mutex_);
+    for (const auto& folder : searchPaths_) {
+        std::string candidate = folder + nameOrPath;
+        if (isFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string& nameOrPath) const {
+    std::string path = fullPathFor(nameOrPath);
+    if (path.empty()) return std::nullopt;
+    return readFileBytes(path);
+}
+
+std::optional<std::string> FileUtils::readText(const std::string& nameOrPath) const {
+    auto bytes = readBytes(nameOrPath);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::string FileUtils::writablePath() const {
+    std::lock_guard lock(mutex_);
+    if (writablePath_.empty()) {
+        std::string folder = userDataFolder() + applicationName_ + "/";
+        if (makeFolder(folder)) writablePath_ = folder;
+        return folder;
+    }
+    makeFolder(writablePath_);  // it may have been removed since
+    return writablePath_;
+}
+
+bool FileUtils::setWritablePath(const std::string& path) {
+    if (path.empty()) return false;
+    std::string folder = withSlash(path);
+    if (!makeFolder(folder)) return false;
+    std::lock_guard lock(mutex_);
+    writablePath_ = folder;
+    return true;
+}
+
+void FileUtils::setApplicationName(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    applicationName_ = name.empty() ? "game" : name;
+}
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size,
+                         std::string* error) {
+    const std::string temp = path + ".tmp";
+    auto fail = [&](const char* what, bool removeTemp) {
+        int saved = errno;
+        if (removeTemp) ::unlink(temp.c_str());
+        if (error) *error = path + ": " + what + ": " + std::strerror(saved);
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create a temporary file", false);
+    const char* p = static_cast<const char*>(data);
+    std::size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            fail("cannot write", true);
+            ::close(fd);
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        fail("cannot sync", true);
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) return fail("cannot close", true);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace", true);
+    // The rename itself must reach the disk too.
+    std::string folder = fs::path(path).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace engine

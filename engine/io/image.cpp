@@ -1,0 +1,329 @@
+#include "engine/io/image.h"
+
+#include <png.h>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/io/file_utils.h"
+
+namespace engine {
+
+namespace {
+
+void setError(std::string* error, const std::string& message) {
+    if (error) *error = message;
+}
+
+// The dimension and memory checks, from header values, before any pixel is allocated.
+bool withinLimits(std::uint64_t w, std::uint64_t h, const ImageLimits& limits, std::string* error) {
+    if (w == 0 || h == 0) {
+        setError(error,
+                 "picture has no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+        return false;
+    }
+    if (w > static_cast<std::uint64_t>(std::max(limits.maxWidth, 0)) ||
+        h > static_cast<std::uint64_t>(std::max(limits.maxHeight, 0))) {
+        setError(error, "picture is " + std::to_string(w) + "x" + std::to_string(h) +
+                            ", larger than the allowed " + std::to_string(limits.maxWidth) + "x" +
+                            std::to_string(limits.maxHeight));
+        return false;
+    }
+    if (w * h > limits.maxBytes / 4) {  // w, h <= INT_MAX: the product fits in 64 bits
+        setError(error, "picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                            " would take more than " + std::to_string(limits.maxBytes >> 20) +
+                            " MiB");
+        return false;
+    }
+    return true;
+}
+
+// ---- PNG, through libpng's simplified interface, which contains libpng's longjmp itself
+// and converts every colour type and bit depth to 8-bit sRGB RGBA with straight alpha.
+
+// libpng stops reading once the pixels are in, so a file cut in its last chunk would pass;
+// a whole file has its end chunk (an empty IEND), possibly followed by foreign bytes.
+bool hasPngEnd(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t iend[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
+    if (bytes.size() < 8 + 12) return false;
+    auto it = std::search(bytes.begin() + 8, bytes.end(), iend, iend + 8);
+    return it != bytes.end() && bytes.end() - it >= 12;
+}
+
+std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                               std::string* error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        setError(error, std::string("broken PNG: ") + png.message);
+        return std::nullopt;
+    }
+    if (!withinLimits(png.width, png.height, limits, error)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    if (!hasPngEnd(bytes)) {
+        png_image_free(&png);
+        setError(error, "broken PNG: the file is cut short (no end chunk)");
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image out;
+    out.width = static_cast<int>(png.width);
+    out.height = static_cast<int>(png.height);
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) {
+        setError(error, std::string("broken PNG: ") + png.message);
+        return std::nullopt;  // finish_read has released libpng's memory
+    }
+    return out;
+}
+
+// ---- JPEG, through libjpeg, whose errors longjmp back into decodeJpegFrame.
+
+struct JpegError {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFail(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;  // trace messages
+    // A file that ends early or loses its data is refused rather than shown half grey;
+    // other warnings (stray bytes between markers, odd headers) are common in camera files
+    // and harmless.
+    int code = cinfo->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC) {
+        jpegFail(cinfo);
+    }
+}
+
+// No object with a destructor may live in this frame or in any frame between it and
+// libjpeg: the longjmp would skip it. `out` belongs to the caller.
+bool decodeJpegFrame(const std::uint8_t* data, std::size_t size, const ImageLimits* limits,
+                     Image* out, std::string* error, char* message) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegFail;
+    err.pub.emit_message = jpegMessage;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::snprintf(message, JMSG_LENGTH_MAX, "broken JPEG: %s", err.message);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    if (!withinLimits(cinfo.image_width, cinfo.image_height, *limits, error)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    out->width = static_cast<int>(cinfo.output_width);
+    out->height = static_cast<int>(cinfo.output_height);
+    out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
+    const std::size_t stride = static_cast<std::size_t>(out->width) * 4;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out->rgba.data() + cinfo.output_scanline * stride;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    bool invertedCmyk = cmyk && cinfo.saw_Adobe_marker;  // Adobe writes CMYK inverted
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    if (cmyk) {  // CMYK to RGB in place: both are four bytes a pixel
+        for (std::size_t i = 0; i < out->rgba.size(); i += 4) {
+            std::uint8_t* p = &out->rgba[i];
+            int c = p[0], m = p[1], y = p[2], k = p[3];
+            if (!invertedCmyk) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+            p[0] = static_cast<std::uint8_t>(c * k / 255);
+            p[1] = static_cast<std::uint8_t>(m * k / 255);
+            p[2] = static_cast<std::uint8_t>(y * k / 255);
+            p[3] = 255;
+        }
+    }
+    return true;
+}
+
+std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                                std::string* error) {
+    Image out;
+    char message[JMSG_LENGTH_MAX] = {};
+    std::string limitError;
+    if (!decodeJpegFrame(bytes.data(), bytes.size(), &limits, &out, &limitError, message)) {
+        setError(error, limitError.empty() ? std::string(message) : limitError);
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                                 std::string* error) {
+    static const std::uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 8 && std::equal(pngMagic, pngMagic + 8, bytes.begin())) {
+        return decodePng(bytes, limits, error);
+    }
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        return decodeJpeg(bytes, limits, error);
+    }
+    setError(error, bytes.empty() ? "empty file" : "not a PNG or JPEG picture");
+    return std::nullopt;
+}
+
+std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits& limits,
+                                     std::string* error) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) {
+        setError(error, path + ": cannot be read");
+        return std::nullopt;
+    }
+    std::string why;
+    auto image = decodeImage(*bytes, limits, &why);
+    if (!image) setError(error, path + ": " + why);
+    return image;
+}
+
+bool encodePng(const Image& image, const std::string& path, std::string* error) {
+    if (image.empty() ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        setError(error,
+                 path + ": nothing to write (the picture is empty or its pixels are missing)");
+        return false;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
+        setError(error, path + ": cannot encode PNG: " + png.message);
+        return false;
+    }
+    std::vector<std::uint8_t> encoded(size);
+    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
+        setError(error, path + ": cannot encode PNG: " + png.message);
+        return false;
+    }
+    return writeFileAtomically(path, encoded.data(), size, error);
+}
+
+namespace {
+
+// For one output pixel along an axis: the source pixels it covers and how much of each.
+struct Span {
+    int first = 0;
+    std::vector<float> weights;  // sum to 1
+};
+
+std::vector<Span> areaSpans(int from, int to) {
+    std::vector<Span> spans(static_cast<std::size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        double begin = i * scale, end = std::min<double>((i + 1) * scale, from);
+        Span& s = spans[static_cast<std::size_t>(i)];
+        s.first = static_cast<int>(begin);
+        for (int j = s.first; j < from && j < end; ++j) {
+            double cover = std::min<double>(j + 1, end) - std::max<double>(j, begin);
+            if (cover > 0) s.weights.push_back(static_cast<float>(cover / scale));
+        }
+    }
+    return spans;
+}
+
+}  // namespace
+
+Image scaleDown(const Image& image, int maxSide) {
+    if (image.empty() || maxSide <= 0 || std::max(image.width, image.height) <= maxSide) {
+        return image;
+    }
+    const double factor = static_cast<double>(maxSide) / std::max(image.width, image.height);
+    Image out;
+    out.width = std::clamp(static_cast<int>(std::lround(image.width * factor)), 1, maxSide);
+    out.height = std::clamp(static_cast<int>(std::lround(image.height * factor)), 1, maxSide);
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+
+    const auto columns = areaSpans(image.width, out.width);
+    const auto rows = areaSpans(image.height, out.height);
+    // Colours are averaged premultiplied by alpha, one output row at a time, so memory stays
+    // a few rows even for a camera-sized photo.
+    std::vector<float> sum(static_cast<std::size_t>(out.width) * 4);
+    for (int y = 0; y < out.height; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        const Span& rs = rows[static_cast<std::size_t>(y)];
+        for (std::size_t k = 0; k < rs.weights.size(); ++k) {
+            const std::uint8_t* src =
+                image.rgba.data() + static_cast<std::size_t>(rs.first + static_cast<int>(k)) *
+                                        static_cast<std::size_t>(image.width) * 4;
+            for (int x = 0; x < out.width; ++x) {
+                const Span& cs = columns[static_cast<std::size_t>(x)];
+                float r = 0, g = 0, b = 0, a = 0;
+                for (std::size_t c = 0; c < cs.weights.size(); ++c) {
+                    const std::uint8_t* p =
+                        src + static_cast<std::size_t>(cs.first + static_cast<int>(c)) * 4;
+                    float w = cs.weights[c] * p[3];
+                    r += w * p[0];
+                    g += w * p[1];
+                    b += w * p[2];
+                    a += w;
+                }
+                float* s = &sum[static_cast<std::size_t>(x) * 4];
+                float rw = rs.weights[k];
+                s[0] += rw * r, s[1] += rw * g, s[2] += rw * b, s[3] += rw * a;
+            }
+        }
+        std::uint8_t* dst = out.rgba.data() + static_cast<std::size_t>(y) * out.width * 4;
+        for (int x = 0; x < out.width; ++x) {
+            const float* s = &sum[static_cast<std::size_t>(x) * 4];
+            float a = s[3];
+            auto byte = [](float v) {
+                return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
+            dst[x * 4 + 0] = a > 0 ? byte(s[0] / a) : 0;
+            dst[x * 4 + 1] = a > 0 ? byte(s[1] / a) : 0;
+            dst[x * 4 + 2] = a > 0 ? byte(s[2] / a) : 0;
+            dst[x * 4 + 3] = byte(a);
+        }
+    }
+    return out;
+}
+
+Image makePlaceholder(int width, int height) {
+    Image out;
+    out.width = std::clamp(width, 1, 4096);
+    out.height = std::clamp(height, 1, 4096);
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    const int cell = std::max(1, std::min(16, std::min(out.width, out.height) / 2));
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            bool magenta = ((x / cell) + (y / cell)) % 2 == 0;
+            std::uint8_t* p = &out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4];
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Pictures in memory: decoding PNG and JPEG files into 8-bit RGBA with straight (not
+// premultiplied) alpha, writing PNG, shrinking, and the placeholder drawn for a missing
+// picture.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // rows top to bottom, 4 bytes per pixel
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// Checked against the file's header before any pixel memory is taken, so a hostile or
+// broken file cannot make the game allocate gigabytes.
+struct ImageLimits {
+    int maxWidth = 8192, maxHeight = 8192;
+    std::size_t maxBytes = std::size_t{128} << 20;  // of the decoded RGBA pixels
+};
+
+// nullopt and a one-line *error for anything that is not a complete, sane PNG or JPEG.
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
+                                 const ImageLimits& limits = {}, std::string* error = nullptr);
+// Reads an exact path; the error starts with the path.
+std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits& limits = {},
+                                     std::string* error = nullptr);
+
+// Writes an 8-bit RGBA PNG. The file appears whole or not at all.
+bool encodePng(const Image& image, const std::string& path, std::string* error = nullptr);
+
+// Shrinks so neither side exceeds maxSide, keeping the aspect ratio, by averaging the area
+// each new pixel covers (weighted by alpha, so transparent pixels do not darken edges).
+// A picture that already fits is returned as it is.
+Image scaleDown(const Image& image, int maxSide);
+
+// A loud magenta and black checkerboard, drawn where a picture is missing.
+Image makePlaceholder(int width, int height);
+
+}  // namespace engine

@@ -1,0 +1,335 @@
+#include "engine/io/image.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "engine/io/file_utils.h"
+#include "tests/engine_io/temp_dir.h"
+
+namespace {
+
+using engine::decodeImage;
+using engine::decodeImageFile;
+using engine::encodePng;
+using engine::Image;
+using engine::ImageLimits;
+using testing_support::TempDir;
+
+std::vector<std::uint8_t> bytesOf(const std::string& path) {
+    auto b = engine::readFileBytes(path);
+    return b ? *b : std::vector<std::uint8_t>{};
+}
+
+// A small picture with every kind of pixel: opaque, half and fully transparent.
+Image testPicture(int w = 7, int h = 5) {
+    Image img{w, h, {}};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            img.rgba.push_back(static_cast<std::uint8_t>(x * 30));
+            img.rgba.push_back(static_cast<std::uint8_t>(y * 50));
+            img.rgba.push_back(200);
+            img.rgba.push_back(static_cast<std::uint8_t>((x + y) % 3 == 0   ? 255
+                                                         : (x + y) % 3 == 1 ? 128
+                                                                            : 0));
+        }
+    }
+    return img;
+}
+
+// Writes a baseline JPEG with libjpeg, the writer every camera file resembles.
+std::vector<std::uint8_t> writeJpeg(int w, int h, bool gray, auto pixel) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = gray ? 1 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * (gray ? 1 : 3));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        int y = static_cast<int>(cinfo.next_scanline);
+        for (int x = 0; x < w; ++x) {
+            auto [r, g, b] = pixel(x, y);
+            if (gray) {
+                row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(r);
+            } else {
+                row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<unsigned char>(r);
+                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(g);
+                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(b);
+            }
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+std::vector<std::uint8_t> twoColourJpeg(int w = 32, int h = 16) {
+    return writeJpeg(w, h, false, [w](int x, int) {
+        return x < w / 2 ? std::tuple{220, 30, 40} : std::tuple{20, 60, 230};
+    });
+}
+
+std::vector<std::uint8_t> pngBytes(const Image& img) {
+    TempDir dir;
+    std::string path = dir.file("p.png");
+    EXPECT_TRUE(encodePng(img, path));
+    return bytesOf(path);
+}
+
+// Rewrites the size in a PNG's header and fixes the header's checksum, as a hostile file
+// would: the pixels are not there, only the promise of them.
+std::vector<std::uint8_t> withPngSize(std::vector<std::uint8_t> png, std::uint32_t w,
+                                      std::uint32_t h) {
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put(16, w);
+    put(20, h);
+    put(29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));  // "IHDR" + 13 bytes
+    return png;
+}
+
+std::vector<std::uint8_t> withJpegSize(std::vector<std::uint8_t> jpg, int w, int h) {
+    for (std::size_t i = 2; i + 9 < jpg.size(); ++i) {
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {  // start of a baseline frame
+            jpg[i + 5] = static_cast<std::uint8_t>(h >> 8);
+            jpg[i + 6] = static_cast<std::uint8_t>(h);
+            jpg[i + 7] = static_cast<std::uint8_t>(w >> 8);
+            jpg[i + 8] = static_cast<std::uint8_t>(w);
+            return jpg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpg;
+}
+
+TEST(Image, PngRoundTripKeepsEveryPixelAndStraightAlpha) {
+    TempDir dir;
+    Image img = testPicture();
+    std::string error;
+    ASSERT_TRUE(encodePng(img, dir.file("shot.png"), &error)) << error;
+    auto back = decodeImageFile(dir.file("shot.png"), {}, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width, img.width);
+    EXPECT_EQ(back->height, img.height);
+    EXPECT_EQ(back->rgba, img.rgba);  // half-transparent colours are not premultiplied
+}
+
+TEST(Image, GreyPngBecomesOpaqueRgba) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 3;
+    png.height = 1;
+    png.format = PNG_FORMAT_GRAY;
+    const std::uint8_t grey[3] = {0, 128, 255};
+    std::vector<std::uint8_t> encoded(1024);
+    png_alloc_size_t size = encoded.size();
+    ASSERT_TRUE(png_image_write_to_memory(&png, encoded.data(), &size, 0, grey, 0, nullptr));
+    encoded.resize(size);
+    auto img = decodeImage(encoded);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->rgba,
+              (std::vector<std::uint8_t>{0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}));
+}
+
+TEST(Image, DecodesJpegFromLibjpeg) {
+    auto jpg = twoColourJpeg();
+    std::string error;
+    auto img = decodeImage(jpg, {}, &error);
+    ASSERT_TRUE(img) << error;
+    ASSERT_EQ(img->width, 32);
+    ASSERT_EQ(img->height, 16);
+    auto near = [](const std::uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8 &&
+               p[3] == 255;
+    };
+    EXPECT_TRUE(near(&img->rgba[(5 * 32 + 3) * 4], 220, 30, 40));
+    EXPECT_TRUE(near(&img->rgba[(10 * 32 + 28) * 4], 20, 60, 230));
+
+    auto grey = decodeImage(writeJpeg(8, 8, true, [](int, int) { return std::tuple{90, 0, 0}; }));
+    ASSERT_TRUE(grey);
+    EXPECT_TRUE(near(&grey->rgba[0], 90, 90, 90));
+}
+
+TEST(Image, BrokenDataGivesOneLineAndNoPicture) {
+    auto png = pngBytes(testPicture(40, 30));
+    auto jpg = twoColourJpeg(64, 64);
+    auto cut = [](std::vector<std::uint8_t> v, double keep) {
+        v.resize(static_cast<std::size_t>(v.size() * keep));
+        return v;
+    };
+    auto flipped = [](std::vector<std::uint8_t> v, std::size_t at) {
+        for (std::size_t i = at; i < at + 8 && i < v.size(); ++i) v[i] ^= 0x5A;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"empty", {}, "empty file"},
+        {"garbage", {'h', 'e', 'l', 'l', 'o', 0, 1, 2, 3, 4}, "not a PNG or JPEG"},
+        {"PNG signature only", cut(png, 0.0) = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
+         "broken PNG"},
+        {"PNG cut in its header", cut(png, 0.05), "broken PNG"},
+        {"PNG cut in its pixels", cut(png, 0.6), "broken PNG"},
+        {"PNG without its end", cut(png, 0.99), "broken PNG"},
+        {"PNG with damaged pixels", flipped(png, png.size() / 2), "broken PNG"},
+        {"PNG of zero width", withPngSize(png, 0, 30), "broken PNG"},
+        {"JPEG cut in its header", cut(jpg, 0.05), "broken JPEG"},
+        {"JPEG cut in its pixels", cut(jpg, 0.5), "broken JPEG"},
+        {"JPEG of zero height", withJpegSize(jpg, 64, 0), "JPEG"},
+        {"JPEG start marker only", {0xFF, 0xD8, 0xFF}, "broken JPEG"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto img = decodeImage(c.bytes, {}, &error);
+        EXPECT_FALSE(img) << c.what;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(Image, LimitsAreCheckedFromTheHeader) {
+    auto png = pngBytes(testPicture(40, 30));
+    auto jpg = twoColourJpeg(64, 48);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        ImageLimits limits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Headers that promise far more than the file holds: refused before allocating.
+        {"huge PNG",
+         withPngSize(png, 100000, 100000),
+         {},
+         "picture is 100000x100000, larger than the allowed 8192x8192"},
+        {"huge JPEG",
+         withJpegSize(jpg, 65000, 65000),
+         {},
+         "picture is 65000x65000, larger than the allowed 8192x8192"},
+        {"wide PNG", png, {39, 100, 1 << 20}, "picture is 40x30, larger than the allowed 39x100"},
+        {"tall JPEG", jpg, {100, 47, 1 << 20}, "picture is 64x48, larger than the allowed 100x47"},
+        {"PNG over memory",
+         png,
+         {100, 100, 40 * 30 * 4 - 1},
+         "picture of 40x30 would take more than 0 MiB"},
+        {"JPEG over memory",
+         withJpegSize(jpg, 4096, 4096),
+         {8192, 8192, 32 << 20},
+         "picture of 4096x4096 would take more than 32 MiB"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(decodeImage(c.bytes, c.limits, &error)) << c.what;
+        EXPECT_EQ(error, c.expected) << c.what;
+    }
+    EXPECT_TRUE(decodeImage(png, {40, 30, 40 * 30 * 4}));  // exactly at the limits
+}
+
+TEST(Image, FileErrorsNameThePath) {
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(decodeImageFile(dir.file("missing.png"), {}, &error));
+    EXPECT_EQ(error, dir.file("missing.png") + ": cannot be read");
+    dir.write("bad.png", "not a picture");
+    EXPECT_FALSE(decodeImageFile(dir.file("bad.png"), {}, &error));
+    EXPECT_EQ(error, dir.file("bad.png") + ": not a PNG or JPEG picture");
+
+    EXPECT_FALSE(encodePng(Image{}, dir.file("e.png"), &error));
+    EXPECT_NE(error.find("nothing to write"), std::string::npos);
+    Image shortPixels{2, 2, std::vector<std::uint8_t>(15)};
+    EXPECT_FALSE(encodePng(shortPixels, dir.file("s.png"), &error));
+    EXPECT_FALSE(encodePng(testPicture(), dir.file("no/folder/x.png"), &error));
+    EXPECT_NE(error.find("no/folder/x.png"), std::string::npos);
+}
+
+TEST(ImageScale, KeepsAspectAndAveragesArea) {
+    struct Case {
+        int w, h, maxSide, ew, eh;
+    };
+    for (Case c : {Case{400, 200, 100, 100, 50}, Case{200, 400, 100, 50, 100},
+                   Case{1000, 3, 100, 100, 1}, Case{640, 480, 640, 640, 480},
+                   Case{30, 20, 100, 30, 20}, Case{333, 333, 100, 100, 100}}) {
+        Image src{c.w, c.h, {}};
+        for (int i = 0; i < c.w * c.h; ++i) src.rgba.insert(src.rgba.end(), {10, 120, 250, 255});
+        Image out = engine::scaleDown(src, c.maxSide);
+        EXPECT_EQ(out.width, c.ew) << c.w << "x" << c.h;
+        EXPECT_EQ(out.height, c.eh) << c.w << "x" << c.h;
+        ASSERT_EQ(out.rgba.size(), static_cast<std::size_t>(c.ew * c.eh * 4));
+        for (std::size_t i = 0; i < out.rgba.size(); i += 4) {  // a flat colour stays flat
+            ASSERT_EQ(out.rgba[i], 10);
+            ASSERT_EQ(out.rgba[i + 1], 120);
+            ASSERT_EQ(out.rgba[i + 2], 250);
+            ASSERT_EQ(out.rgba[i + 3], 255);
+        }
+    }
+}
+
+TEST(ImageScale, MixesCoveredPixelsWeightedByAlpha) {
+    // Black and white stripes one pixel wide average to mid grey.
+    Image stripes{4, 2, {}};
+    for (int i = 0; i < 8; ++i) {
+        std::uint8_t v = i % 2 ? 255 : 0;
+        stripes.rgba.insert(stripes.rgba.end(), {v, v, v, 255});
+    }
+    Image grey = engine::scaleDown(stripes, 2);
+    ASSERT_EQ(grey.width, 2);
+    EXPECT_NEAR(grey.rgba[0], 128, 1);
+
+    // A red pixel beside a transparent green one: the colour stays red, alpha halves.
+    Image edge{2, 1, {255, 0, 0, 255, 0, 255, 0, 0}};
+    Image mixed = engine::scaleDown(edge, 1);
+    EXPECT_EQ(mixed.rgba, (std::vector<std::uint8_t>{255, 0, 0, 128}));
+
+    // Three columns into two: the middle one is shared half and half.
+    Image three{3, 1, {0, 0, 0, 255, 90, 90, 90, 255, 240, 240, 240, 255}};
+    Image two = engine::scaleDown(three, 2);
+    ASSERT_EQ(two.width, 2);
+    EXPECT_NEAR(two.rgba[0], (0 * 1.0 + 90 * 0.5) / 1.5, 1);
+    EXPECT_NEAR(two.rgba[4], (90 * 0.5 + 240 * 1.0) / 1.5, 1);
+}
+
+TEST(Image, PlaceholderIsAMagentaAndBlackChecker) {
+    for (auto [w, h] : {std::pair{64, 32}, std::pair{1, 1}, std::pair{3, 100}}) {
+        Image p = engine::makePlaceholder(w, h);
+        EXPECT_EQ(p.width, w);
+        EXPECT_EQ(p.height, h);
+        std::set<std::vector<std::uint8_t>> colours;
+        for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
+            colours.insert(
+                {p.rgba.begin() + static_cast<long>(i), p.rgba.begin() + static_cast<long>(i) + 4});
+        }
+        std::set<std::vector<std::uint8_t>> allowed = {{255, 0, 255, 255}, {0, 0, 0, 255}};
+        EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), colours.begin(), colours.end()));
+        if (w * h > 1) {
+            EXPECT_EQ(colours, allowed) << w << "x" << h;
+        }
+    }
+    EXPECT_EQ(engine::makePlaceholder(0, -4).width, 1);  // never an empty texture
+}
+
+}  // namespace
