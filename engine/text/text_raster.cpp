@@ -90,19 +90,34 @@ void drawUnderlines(Mask& m, const TextLayout& layout, const Frame& f, float gro
     }
 }
 
+// x / 255 rounded, for x in [0, 255 * 255].
+inline unsigned div255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
 // Paints a colour through a mask over the picture ("over", premultiplied).
 void paint(std::vector<std::uint8_t>& rgba, const Mask& m, Color4B c) {
     if (c.a == 0) return;
-    for (std::size_t i = 0; i < m.a.size(); ++i) {
-        unsigned cover = m.a[i];
+    // The premultiplied colour and the remaining share of what lies under it, per coverage.
+    std::uint8_t src[256][4];
+    std::uint8_t keep[256];
+    for (unsigned cover = 0; cover < 256; ++cover) {
+        unsigned a = div255(cover * c.a);
+        src[cover][0] = static_cast<std::uint8_t>(div255(c.r * a));
+        src[cover][1] = static_cast<std::uint8_t>(div255(c.g * a));
+        src[cover][2] = static_cast<std::uint8_t>(div255(c.b * a));
+        src[cover][3] = static_cast<std::uint8_t>(a);
+        keep[cover] = static_cast<std::uint8_t>(255 - a);
+    }
+    std::uint8_t* d = rgba.data();
+    for (std::size_t i = 0; i < m.a.size(); ++i, d += 4) {
+        const unsigned cover = m.a[i];
         if (!cover) continue;
-        unsigned a = (cover * c.a + 127) / 255;
-        unsigned inv = 255 - a;
-        std::uint8_t* d = &rgba[i * 4];
-        const unsigned src[4] = {(c.r * a + 127) / 255, (c.g * a + 127) / 255,
-                                 (c.b * a + 127) / 255, a};
-        for (int k = 0; k < 4; ++k)
-            d[k] = static_cast<std::uint8_t>(src[k] + (d[k] * inv + 127) / 255);
+        const unsigned k = keep[cover];
+        for (int ch = 0; ch < 4; ++ch) {
+            d[ch] = static_cast<std::uint8_t>(src[cover][ch] + div255(d[ch] * k));
+        }
     }
 }
 
