@@ -2,6 +2,8 @@
 
 #include <iostream>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -20,7 +22,15 @@ struct FontCache::Impl {
     std::map<std::string, std::unique_ptr<FontFace>> faces;
     FontFace standIn;
 
-    std::string resolve(const std::string& name) const { return resolver ? resolver(name) : name; }
+    // Resolved paths by name: a resolver may search folders, and layout asks on every call.
+    std::unordered_map<std::string, std::string> resolved;
+
+    const std::string& resolve(const std::string& name) {
+        auto it = resolved.find(name);
+        if (it == resolved.end())
+            it = resolved.emplace(name, resolver ? resolver(name) : name).first;
+        return it->second;
+    }
 
     void report(const std::string& line) const {
         if (log) {
@@ -42,7 +52,7 @@ struct FontCache::Impl {
     }
 
     FontFace& face(const std::string& name) {
-        std::string path = resolve(name);
+        const std::string& path = resolve(name);
         bool fresh = false;
         std::string error;
         if (FontFace* f = find(path, fresh, error)) return *f;
@@ -89,6 +99,7 @@ FontCache& FontCache::shared() {
 void FontCache::setResolver(Resolver resolver) {
     std::lock_guard g(impl_->mutex);
     impl_->resolver = std::move(resolver);
+    impl_->resolved.clear();
 }
 
 void FontCache::setFallbackFont(std::string name) {
@@ -114,14 +125,19 @@ bool FontCache::hasFont(const std::string& name) {
 void FontCache::clear() {
     std::lock_guard g(impl_->mutex);
     impl_->faces.clear();
+    impl_->resolved.clear();
 }
 
-std::unique_lock<std::mutex> FontCache::lock() {
-    return std::unique_lock(impl_->mutex);
+std::unique_lock<std::mutex> FontCacheAccess::lock(FontCache& cache) {
+    return std::unique_lock(cache.impl_->mutex);
 }
 
-FontFace& FontCache::faceFor(const std::string& name) {
-    return impl_->face(name);
+FontFace& FontCacheAccess::face(FontCache& cache, const std::string& name) {
+    return cache.impl_->face(name);
+}
+
+void FontCacheAccess::report(FontCache& cache, const std::string& line) {
+    cache.impl_->report(line);
 }
 
 }  // namespace engine

@@ -10,12 +10,9 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace engine {
-
-class FontFace;
 
 class FontCache {
   public:
@@ -43,12 +40,8 @@ class FontCache {
     // Forgets every face and rendered glyph, and which fonts failed (they are tried again).
     void clear();
 
-    // For the text module: the face to use for a font name, loading it on first use. Call with
-    // the lock held; the face lives until clear() or the cache's end.
-    std::unique_lock<std::mutex> lock();
-    FontFace& faceFor(const std::string& name);
-
   private:
+    friend struct FontCacheAccess;  // layout and rasteriser reach the faces through it
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

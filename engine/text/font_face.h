@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,19 @@ struct FT_FaceRec_;
 struct FT_StrokerRec_;
 
 namespace engine {
+
+class FontCache;
+class FontFace;
+
+// The text module's way into a font cache. face() and report() need the lock held; a face
+// lives until the cache is cleared or destroyed.
+struct FontCacheAccess {
+    static std::unique_lock<std::mutex> lock(FontCache& cache);
+    // The face for a font name (resolved, loaded on first use, or the fallback / stand-in).
+    static FontFace& face(FontCache& cache, const std::string& name);
+    // One line to the cache's log.
+    static void report(FontCache& cache, const std::string& line);
+};
 
 // Coverage of one glyph, rows top to bottom, placed relative to its pen position.
 struct GlyphImage {

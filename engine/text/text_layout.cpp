@@ -72,9 +72,13 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
     return layoutText(utf8, style, FontCache::shared());
 }
 
+Size measureText(std::string_view utf8, const TextStyle& style) {
+    return layoutText(utf8, style).contentSize;
+}
+
 TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& cache) {
-    auto guard = cache.lock();
-    FontFace& face = cache.faceFor(style.fontFile);
+    auto guard = FontCacheAccess::lock(cache);
+    FontFace& face = FontCacheAccess::face(cache, style.fontFile);
 
     TextLayout out;
     const float size = sane(style.fontSize, kMaxFontSize);

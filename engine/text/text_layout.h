@@ -52,4 +52,7 @@ struct TextLayout {
 TextLayout layoutText(std::string_view utf8, const TextStyle& style);
 TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& cache);
 
+// Just the content size: layoutText(utf8, style).contentSize.
+Size measureText(std::string_view utf8, const TextStyle& style);
+
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <string>
 
 #include "engine/text/font_face.h"
 
@@ -145,21 +145,22 @@ TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float
         (sy < 0 ? bottom : top) = static_cast<int>(std::ceil(std::fabs(sy)));
     }
 
+    auto guard = FontCacheAccess::lock(cache);
     TextBitmap out;
     out.pixelScale = s;
     out.width = std::max(cw, 0) + left + right;
     out.height = std::max(ch, 0) + top + bottom;
     if (static_cast<long long>(out.width) * out.height > kMaxPixels) {
-        std::cerr << "text: a " << out.width << " x " << out.height
-                  << " pixel label is too large to draw; drawing nothing\n";
+        FontCacheAccess::report(cache, "text: a " + std::to_string(out.width) + " x " +
+                                           std::to_string(out.height) +
+                                           " pixel label is too large to draw; drawing nothing");
         out.width = out.height = 0;
     }
     out.drawRect = {-left / s, -bottom / s, out.width / s, out.height / s};
     if (out.width <= 0 || out.height <= 0 || cw <= 0 || ch <= 0) return out;
     out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
 
-    auto guard = cache.lock();
-    FontFace& face = cache.faceFor(style.fontFile);
+    FontFace& face = FontCacheAccess::face(cache, style.fontFile);
     const Frame f{s, static_cast<float>(left), static_cast<float>(out.height - bottom)};
     const float stroke = layout.outlineWidth * s;
 
