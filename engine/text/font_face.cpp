@@ -15,8 +15,8 @@
 namespace engine {
 namespace {
 
-// Rendered glyphs kept per face before the cache starts over; a few screens of text.
-constexpr std::size_t kMaxCachedImages = 4096;
+// Coverage kept per face before the cache starts over: a few screens of large, outlined text.
+constexpr std::size_t kMaxCachedBytes = 16u << 20;
 
 std::int32_t to26_6(float v) {
     return static_cast<std::int32_t>(std::lround(v * 64.0f));
@@ -183,8 +183,13 @@ const GlyphImage& FontFace::image(std::uint32_t glyph, float pixelSize, float em
     Key key{glyph, to26_6(pixelSize), to26_6(embolden), to26_6(stroke), phase};
     auto it = images_.find(key);
     if (it != images_.end()) return it->second;
-    if (images_.size() >= kMaxCachedImages) images_.clear();
-    return images_.emplace(key, render(key)).first->second;
+    GlyphImage img = render(key);
+    if (imageBytes_ + img.coverage.size() > kMaxCachedBytes) {
+        images_.clear();
+        imageBytes_ = 0;
+    }
+    imageBytes_ += img.coverage.size() + sizeof(GlyphImage);
+    return images_.emplace(key, std::move(img)).first->second;
 }
 
 GlyphImage FontFace::render(const Key& key) {

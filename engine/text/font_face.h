@@ -93,6 +93,7 @@ class FontFace {
     std::unordered_map<char32_t, std::uint32_t> glyphIndex_;
     std::vector<int> advance_;  // by glyph index, -1 until asked
     std::unordered_map<Key, GlyphImage, KeyHash> images_;
+    std::size_t imageBytes_ = 0;
 };
 
 }  // namespace engine
