@@ -1,5 +1,6 @@
 #pragma once
-// The fonts in use: one face per font file, shared by layout and rasterising.
+// The fonts in use: one face per font file, shared by layout and rasterising, each with its
+// rendered glyphs per size.
 //
 // A font that cannot be used (missing file, not a font) is reported once in one log line naming
 // the file; text in it is then drawn with the fallback font, or, without one, measured with a

@@ -5,7 +5,8 @@
 // Coordinates are design units with y up, origin at the bottom left of the content box.
 // Lines break at "\n"; with a box width, words that do not fit also move to the next line
 // (breaking at spaces, or inside a word longer than the whole width). Control characters other
-// than "\n" are dropped.
+// than "\n" are dropped. Advances are the font's unhinted ones, with the pair kerning of its
+// kerning table when it has one; sizes scale exactly with the font size.
 //
 // Content size: without a box, the widest line by (lines × line height), plus the outline width
 // on each side. Empty text is one empty line: 2 × outline wide, one line (+ 2 × outline) high.
@@ -43,10 +44,12 @@ struct TextLayout {
     // The font's metrics at this size, in design units; descender is negative.
     float fontSize = 0;
     float ascender = 0, descender = 0, lineHeight = 0;
-    float underlinePosition = 0, underlineThickness = 0;  // centre below the baseline, stroke
+    // Centre of the underline relative to the baseline (negative: below), and its thickness.
+    float underlinePosition = 0, underlineThickness = 0;
     float outlineWidth = 0;
-    float boldStrength = 0;   // extra width of every glyph from synthetic emboldening
-    bool fontLoaded = false;  // false: the font is missing and nothing will be drawn
+    float boldStrength = 0;  // extra width of every glyph from synthetic emboldening
+    // False when neither the font nor the fallback could be used: fixed advances, no glyphs.
+    bool fontLoaded = false;
 };
 
 TextLayout layoutText(std::string_view utf8, const TextStyle& style);

@@ -5,10 +5,12 @@
 // it is exactly ceil(contentSize.width × pixelScale) by ceil(contentSize.height × pixelScale)
 // pixels, its bottom left corner on the content box's origin. A shadow may reach outside the
 // content box; the picture then grows by whole pixels on the shadow's sides and `drawRect`
-// says where it goes. Ink outside the picture (a glyph overhanging the box, lines below a
+// says where it goes. Ink outside the picture (a glyph overhanging the box, lines outside a
 // fixed box) is clipped.
 //
-// Layers, bottom to top: shadow, outline, fill, underline.
+// Layers, bottom to top: shadow (the text with its outline and underline, in one flat colour),
+// outline, fill, underline. Glyph pens sit on quarter pixels across and baselines on whole
+// pixels, so ink may lie up to half a pixel from the layout's exact positions.
 
 #include <cstdint>
 #include <vector>
@@ -31,7 +33,8 @@ struct TextBitmap {
     Rect drawRect;
 };
 
-// `layout` must come from layoutText with the same style. pixelScale is clamped to (0, 16].
+// `layout` must come from layoutText with the same style and font cache. pixelScale is at most
+// 16; zero, negative or not a number means 1.
 TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float pixelScale = 1);
 TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float pixelScale,
                          FontCache& cache);
