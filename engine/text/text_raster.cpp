@@ -134,10 +134,10 @@ TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float
     const int cw = static_cast<int>(std::ceil(layout.contentSize.width * s));
     const int ch = static_cast<int>(std::ceil(layout.contentSize.height * s));
 
-    // Whole-pixel margins on the sides the shadow moves to.
+    // Whole-pixel margins on the sides the shadow moves to (none around an empty picture).
     int left = 0, right = 0, top = 0, bottom = 0;
     float sx = 0, sy = 0;
-    if (style.shadow && std::isfinite(style.shadowOffset.x) &&
+    if (style.shadow && cw > 0 && ch > 0 && std::isfinite(style.shadowOffset.x) &&
         std::isfinite(style.shadowOffset.y)) {
         sx = std::clamp(style.shadowOffset.x, -1024.0f, 1024.0f) * s;
         sy = std::clamp(style.shadowOffset.y, -1024.0f, 1024.0f) * s;

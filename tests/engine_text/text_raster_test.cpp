@@ -213,6 +213,10 @@ TEST(TextRaster, ShadowUpAndLeftGrowsThePictureThatWay) {
         EXPECT_FLOAT_EQ(b.drawRect.minY(), 0);
         EXPECT_FLOAT_EQ(b.drawRect.maxY(), b.height / scale);
     }
+    // Nothing to draw stays nothing, shadow or not: no margins around an empty picture.
+    TextBitmap empty = rasterizeText(layoutText("", st), st, 1);
+    EXPECT_EQ(empty.width, 0);
+    EXPECT_EQ(empty.rgba.size(), static_cast<std::size_t>(empty.width) * empty.height * 4);
 }
 
 TEST(TextRaster, LabelsCanBeDrawnFromSeveralThreads) {
