@@ -1,0 +1,315 @@
+#include "engine/storage/settings_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+struct FileRead {
+    enum State { Missing, Read, Unreadable } state = Missing;
+    std::string bytes;
+    std::string why;
+};
+
+FileRead readWhole(const std::string& path) {
+    FileRead r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            r.state = FileRead::Unreadable;
+            r.why = std::string("cannot be read: ") + std::strerror(errno);
+        }
+        return r;
+    }
+    char buf[16384];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r.state = FileRead::Unreadable;
+            r.why = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            return r;
+        }
+        if (n == 0) break;
+        r.bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    r.state = FileRead::Read;
+    return r;
+}
+
+void syncFolderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Temporary file beside the target, synced, renamed over it, folder synced: after a crash
+// at any point the target holds either its old or its new contents.
+bool writeDurably(const std::string& path, const std::string& content, std::string* why) {
+    const std::string temp = path + ".tmp";
+    auto fail = [&](const char* what, int fd) {
+        *why = std::string(what) + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot create the temporary file", -1);
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return fail("cannot write", fd);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail("cannot sync", fd);
+    if (::close(fd) != 0) return fail("cannot close", -1);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace the store", -1);
+    syncFolderOf(path);
+    return true;
+}
+
+// Moves a damaged file to the first free "<path>.corrupt-<n>", never replacing another
+// (a hard link fails on an existing name; rename is the fallback where links are not
+// supported). Answers the new name, or "" when it could not be moved.
+std::string keepAside(const std::string& path) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string target = path + ".corrupt-" + std::to_string(n);
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            syncFolderOf(path);
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        struct stat st;
+        if (::lstat(target.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), target.c_str()) == 0) {
+            syncFolderOf(path);
+            return target;
+        }
+        return {};
+    }
+    return {};
+}
+
+void report(const std::string& line) {
+    std::string out = line + "\n";
+    std::fputs(out.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+int clampToInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (d <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(d);
+}
+
+bool textToDouble(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    while (b < e && *b == ' ') ++b;
+    while (e > b && e[-1] == ' ') --e;
+    if (b < e && *b == '+') ++b;
+    auto [end, ec] = std::from_chars(b, e, out);
+    return b < e && ec == std::errc() && end == e;
+}
+
+}  // namespace
+
+bool SettingsStore::open(const std::string& path) {
+    path_ = path;
+    values_.clear();
+    dirty_ = false;
+    problem_.clear();
+    onDisk_.clear();
+    backupOnDisk_.clear();
+    mainKeptAside_ = true;
+
+    const std::string backupPath = path + ".bak";
+    FileRead main = readWhole(path);
+    FileRead backup = readWhole(backupPath);
+    std::map<std::string, SettingValue> mainValues, backupValues;
+    std::string mainWhy = main.why, backupWhy = backup.why;
+    bool mainOk = main.state == FileRead::Read && decodeSettings(main.bytes, mainValues, &mainWhy);
+    bool backupOk =
+        backup.state == FileRead::Read && decodeSettings(backup.bytes, backupValues, &backupWhy);
+
+    if (mainOk) {
+        values_ = std::move(mainValues);
+        onDisk_ = std::move(main.bytes);
+        if (backupOk) {
+            backupOnDisk_ = std::move(backup.bytes);
+        } else if (backup.state != FileRead::Missing) {
+            // The store is fine; keep the broken backup for inspection so the next flush
+            // does not overwrite it.
+            std::string aside = keepAside(backupPath);
+            problem_ = "settings: the backup " + backupPath + " is damaged (" + backupWhy + "); " +
+                       (aside.empty() ? "it could not be moved aside" : "kept it as " + aside);
+            report(problem_);
+        }
+        return true;
+    }
+    if (main.state == FileRead::Missing && backup.state == FileRead::Missing) return true;
+
+    std::string line = "settings: " + path;
+    if (main.state == FileRead::Missing) {
+        line += " is missing";
+    } else {
+        std::string aside = keepAside(path);
+        mainKeptAside_ = !aside.empty();
+        line += " is damaged (" + mainWhy + "); " +
+                (aside.empty() ? "it could not be moved aside and will not be overwritten"
+                               : "kept it as " + aside);
+    }
+    if (backupOk) {
+        values_ = std::move(backupValues);
+        backupOnDisk_ = std::move(backup.bytes);
+        line += "; loaded the backup " + backupPath + " (" + std::to_string(values_.size()) +
+                " entries)";
+    } else if (backup.state == FileRead::Missing) {
+        line += "; there is no backup, starting empty";
+    } else {
+        std::string aside = keepAside(backupPath);
+        line += "; the backup is damaged too (" + backupWhy + "), " +
+                (aside.empty() ? "it could not be moved aside" : "kept it as " + aside) +
+                "; starting empty";
+    }
+    problem_ = line;
+    report(line);
+    return backupOk;
+}
+
+const SettingValue* SettingsStore::find(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+bool SettingsStore::getBool(const std::string& key, bool fallback) const {
+    const SettingValue* v = find(key);
+    if (!v) return fallback;
+    if (auto* b = std::get_if<bool>(v)) return *b;
+    if (auto* i = std::get_if<int>(v)) return *i != 0;
+    if (auto* d = std::get_if<double>(v)) return *d != 0.0;
+    const auto& s = std::get<std::string>(*v);
+    double d = 0;
+    return s == "true" || (textToDouble(s, d) && d != 0.0);
+}
+
+int SettingsStore::getInt(const std::string& key, int fallback) const {
+    const SettingValue* v = find(key);
+    if (!v) return fallback;
+    if (auto* i = std::get_if<int>(v)) return *i;
+    if (auto* b = std::get_if<bool>(v)) return *b ? 1 : 0;
+    if (auto* d = std::get_if<double>(v)) return clampToInt(*d);
+    double d = 0;
+    return textToDouble(std::get<std::string>(*v), d) ? clampToInt(d) : fallback;
+}
+
+double SettingsStore::getDouble(const std::string& key, double fallback) const {
+    const SettingValue* v = find(key);
+    if (!v) return fallback;
+    if (auto* d = std::get_if<double>(v)) return *d;
+    if (auto* i = std::get_if<int>(v)) return *i;
+    if (auto* b = std::get_if<bool>(v)) return *b ? 1.0 : 0.0;
+    double d = 0;
+    return textToDouble(std::get<std::string>(*v), d) ? d : fallback;
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& fallback) const {
+    const SettingValue* v = find(key);
+    if (!v) return fallback;
+    if (auto* s = std::get_if<std::string>(v)) return *s;
+    if (auto* i = std::get_if<int>(v)) return std::to_string(*i);
+    if (auto* b = std::get_if<bool>(v)) return *b ? "true" : "false";
+    char buf[40];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(*v));
+    return ec == std::errc() ? std::string(buf, end) : fallback;
+}
+
+void SettingsStore::set(const std::string& key, SettingValue value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_.insert_or_assign(key, std::move(value));
+    dirty_ = true;
+}
+
+void SettingsStore::remove(const std::string& key) {
+    dirty_ |= values_.erase(key) > 0;
+}
+
+void SettingsStore::clear() {
+    dirty_ |= !values_.empty();
+    values_.clear();
+}
+
+std::vector<std::string> SettingsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_) out.push_back(key);
+    return out;
+}
+
+bool SettingsStore::flush() {
+    if (path_.empty()) return false;
+    if (!mainKeptAside_) {
+        report("settings: not saving over the damaged " + path_ + "; move it away first");
+        return false;
+    }
+    std::string content = encodeSettings(values_);
+    if (content == onDisk_) {
+        dirty_ = false;
+        return true;
+    }
+    std::string why;
+    const std::string backupPath = path_ + ".bak";
+    if (!onDisk_.empty() && backupOnDisk_ != onDisk_) {
+        // The file about to be replaced was good: it becomes the backup first.
+        if (writeDurably(backupPath, onDisk_, &why)) {
+            backupOnDisk_ = onDisk_;
+        } else {
+            report("settings: cannot write the backup " + backupPath + ": " + why);
+            backupOnDisk_.clear();
+        }
+    }
+    if (!writeDurably(path_, content, &why)) {
+        report("settings: cannot save " + path_ + ": " + why);
+        return false;
+    }
+    onDisk_ = std::move(content);
+    dirty_ = false;
+    return true;
+}
+
+SettingsStore& SettingsStore::shared() {
+    static SettingsStore instance;
+    return instance;
+}
+
+}  // namespace engine

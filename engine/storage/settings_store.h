@@ -1,0 +1,87 @@
+#pragma once
+// The player's settings: typed values under text keys, kept in one small file per
+// installation.
+//
+// A flush never leaves a torn store: it writes a temporary file beside the store, syncs it
+// and renames it over the old one (syncing the folder too), after keeping the previous good
+// file as "<name>.bak". On open, a damaged store is reported in one line on stderr, moved
+// aside as "<name>.corrupt-<n>" (never deleted or overwritten) and the backup is loaded.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+using SettingValue = std::variant<bool, int, double, std::string>;
+
+// "bool", "int", "double" or "text".
+const char* settingTypeName(const SettingValue& value);
+
+class SettingsStore {
+  public:
+    // In memory only until open() names its file.
+    SettingsStore() = default;
+    explicit SettingsStore(const std::string& path) { open(path); }
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Replaces the contents with the store at `path`. A missing file is an empty store.
+    // False only when nothing intact could be loaded from a store that was there (then the
+    // store starts empty and the damaged files are kept aside); lastProblem() says why.
+    bool open(const std::string& path);
+    const std::string& path() const { return path_; }
+    // The line reported by the last open, or "" when the store was read as it was.
+    const std::string& lastProblem() const { return problem_; }
+
+    // Missing keys answer the fallback. A value stored under another type is converted:
+    // int and double both ways, bool as 0/1, text that holds a number or "true".
+    bool getBool(const std::string& key, bool fallback = false) const;
+    int getInt(const std::string& key, int fallback = 0) const;
+    double getDouble(const std::string& key, double fallback = 0.0) const;
+    std::string getString(const std::string& key, const std::string& fallback = "") const;
+
+    void setBool(const std::string& key, bool value) { set(key, value); }
+    void setInt(const std::string& key, int value) { set(key, value); }
+    void setDouble(const std::string& key, double value) { set(key, value); }
+    void setString(const std::string& key, const std::string& value) { set(key, value); }
+
+    bool has(const std::string& key) const { return values_.count(key) > 0; }
+    void remove(const std::string& key);
+    void clear();
+
+    std::vector<std::string> keys() const;  // sorted
+    const std::map<std::string, SettingValue>& entries() const { return values_; }
+    bool dirty() const { return dirty_; }
+
+    // Writes the store to its file if it changed. False (with one line on stderr) when it
+    // could not be written, or when the store has no file.
+    bool flush();
+
+    // The process-wide store; hosts and tests point it at a file with open().
+    static SettingsStore& shared();
+
+  private:
+    void set(const std::string& key, SettingValue value);
+    const SettingValue* find(const std::string& key) const;
+
+    std::string path_;
+    std::map<std::string, SettingValue> values_;
+    bool dirty_ = false;
+    std::string problem_;
+    std::string onDisk_;         // what the store file holds now ("" when absent)
+    std::string backupOnDisk_;   // what the backup file holds ("" when absent or unknown)
+    bool mainKeptAside_ = true;  // false when a damaged store could not be moved aside
+};
+
+// Serialisation, exposed for tests and tools that inspect store files.
+std::string encodeSettings(const std::map<std::string, SettingValue>& values);
+// False and *error when the text is not a complete, intact store.
+bool decodeSettings(std::string_view text, std::map<std::string, SettingValue>& values,
+                    std::string* error);
+// A JSON string literal for any text (UTF-8 passes through; control characters escaped).
+std::string jsonQuoted(std::string_view text);
+
+}  // namespace engine
