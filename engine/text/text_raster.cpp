@@ -24,8 +24,8 @@ struct Mask {
         int ya = std::max(0, -y0), yb = std::min(img.height, h - y0);
         for (int y = ya; y < yb; ++y) {
             const std::uint8_t* src = &img.coverage[static_cast<std::size_t>(y) * img.width];
-            std::uint8_t* dst = &a[static_cast<std::size_t>(y + y0) * w + x0];
-            for (int x = xa; x < xb; ++x) dst[x] = std::max(dst[x], src[x]);
+            std::uint8_t* row = &a[static_cast<std::size_t>(y + y0) * w];
+            for (int x = xa; x < xb; ++x) row[x + x0] = std::max(row[x + x0], src[x]);
         }
     }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "text_test_support.h"
@@ -231,6 +234,50 @@ TEST(TextRaster, LabelsCanBeDrawnFromSeveralThreads) {
     }
     for (auto& th : threads) th.join();
     for (int n : same) EXPECT_EQ(n, 20);
+}
+
+TEST(TextRaster, RandomBytesAndStylesKeepEveryPromise) {
+    std::mt19937 rng(20261223);
+    auto pick = [&](float lo, float hi) { return std::uniform_real_distribution(lo, hi)(rng); };
+    const char pieces[][5] = {"a",
+                              "W",
+                              " ",
+                              "\n",
+                              "\xC3\xAB",
+                              "\xE2\x82\xAC",
+                              "\xFF",
+                              "\xC3",
+                              "\xED\xA0\x80",
+                              "\xF0\x9F\x82\xA1",
+                              "\t",
+                              "\x80"};
+    for (int round = 0; round < 100; ++round) {
+        std::string text;
+        const int n = std::uniform_int_distribution(0, 40)(rng);
+        for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+        TextStyle st = sans(pick(1, 60));
+        st.bold = rng() % 2;
+        st.underline = rng() % 2;
+        st.outlineWidth = rng() % 2 ? pick(0, 5) : 0;
+        st.shadow = rng() % 2;
+        st.shadowOffset = {pick(-6, 6), pick(-6, 6)};
+        if (rng() % 2) st.box = {pick(0, 300), pick(0, 200)};
+        st.hAlign = static_cast<TextHAlign>(rng() % 3);
+        st.vAlign = static_cast<TextVAlign>(rng() % 3);
+        const float scale = pick(0.25f, 2);
+
+        TextLayout l = layoutText(text, st);
+        ASSERT_TRUE(std::isfinite(l.contentSize.width) && l.contentSize.width >= 0) << round;
+        ASSERT_TRUE(std::isfinite(l.contentSize.height) && l.contentSize.height > 0) << round;
+        ASSERT_LE(l.glyphs.size(), text.size());
+        ASSERT_FALSE(l.lines.empty());
+        TextBitmap b = rasterizeText(l, st, scale);
+        ASSERT_EQ(b.rgba.size(), static_cast<std::size_t>(b.width) * b.height * 4) << round;
+        if (!st.shadow) {
+            ASSERT_EQ(b.width, static_cast<int>(std::ceil(l.contentSize.width * scale)));
+            ASSERT_EQ(b.height, static_cast<int>(std::ceil(l.contentSize.height * scale)));
+        }
+    }
 }
 
 }  // namespace
