@@ -168,9 +168,16 @@ TEST(GameEnd, TensThenSevenHandsAtTwoAll) {
         int veska1, veska2, hands1, hands2, winner;
     };
     const Case cases[] = {
-        {4, 0, 4, 1, 1}, {3, 1, 3, 5, 1}, {0, 4, 6, 2, 2}, {1, 3, 5, 3, 2}, {2, 2, 7, 2, 1},
-        {2, 2, 3, 7, 2}, {2, 2, 5, 4, 0}, {2, 2, 6, 6, 0}, {3, 0, 9, 0, 0},  // a ten still out: no
-                                                                             // test yet
+        {4, 0, 4, 1, 1},
+        {3, 1, 3, 5, 1},
+        {0, 4, 6, 2, 2},
+        {1, 3, 5, 3, 2},
+        {2, 2, 7, 2, 1},
+        {2, 2, 3, 7, 2},
+        {2, 2, 5, 4, 0},
+        {2, 2, 6, 6, 0},
+        {3, 0, 9, 0, 0},  // a ten still out: no
+                          // test yet
         {2, 1, 2, 7, 0},
     };
     for (const Case& c : cases) {

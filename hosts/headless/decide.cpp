@@ -1,0 +1,321 @@
+#include "hosts/headless/decide.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/random/random.h"
+#include "game/game/rules_cards.h"
+#include "hosts/headless/json.h"
+
+namespace headless {
+
+namespace {
+
+using json::Value;
+
+// Reads the fields of a position, remembering the first fault with the field's path.
+class FieldReader {
+  public:
+    std::string error;
+
+    bool fail(const std::string& path, const std::string& what) {
+        if (error.empty()) error = path + ": " + what;
+        return false;
+    }
+
+    bool type(const Value& v, Value::Type want, const std::string& path) {
+        if (v.type == want) return true;
+        return fail(path, std::string("must be ") + json::TypeName(want) + ", not " +
+                              json::TypeName(v.type));
+    }
+
+    bool integer(const Value& v, const std::string& path, int lo, int hi, int& out) {
+        if (v.type != Value::Type::Number || !v.isInteger())
+            return fail(path, "must be a whole number from " + std::to_string(lo) + " to " +
+                                  std::to_string(hi));
+        const int n = static_cast<int>(v.number);
+        if (n < lo || n > hi)
+            return fail(path, "must be from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                                  ", not " + std::to_string(n));
+        out = n;
+        return true;
+    }
+
+    bool boolean(const Value& v, const std::string& path, bool& out) {
+        if (!type(v, Value::Type::Bool, path)) return false;
+        out = v.boolean;
+        return true;
+    }
+
+    // An array of exactly `count` elements.
+    bool arrayOf(const Value& v, const std::string& path, std::size_t count) {
+        if (!type(v, Value::Type::Array, path)) return false;
+        if (v.array.size() != count)
+            return fail(path, "must have " + std::to_string(count) + " entries, not " +
+                                  std::to_string(v.array.size()));
+        return true;
+    }
+
+    // An object whose keys are seats "1".."4".
+    bool seatKeys(const Value& v, const std::string& path) {
+        if (!type(v, Value::Type::Object, path)) return false;
+        for (const auto& [key, value] : v.object)
+            if (key.size() != 1 || key[0] < '1' || key[0] > '4')
+                return fail(path, "unknown seat \"" + key + "\" (seats are \"1\" to \"4\")");
+        return true;
+    }
+};
+
+const char* kFields[] = {"mode",          "seat",        "turnCount", "currentSign",
+                         "trump",         "hands",       "trick",     "trumpThrownSign",
+                         "isTrumpThrown", "veskaThrown", "aceThrown", "kingThrown",
+                         "queenThrown",   "random"};
+
+std::string cardName(int number, int suit) {
+    return std::to_string(number) + " of suit " + std::to_string(suit);
+}
+
+bool readHands(FieldReader& r, const Value& hands, TableState& t) {
+    if (!r.seatKeys(hands, "hands")) return false;
+    std::string dealtAt[5][14];  // by suit and number: where the card was seen
+    for (int seat = 1; seat <= 4; ++seat) {
+        const std::string key(1, static_cast<char>('0' + seat));
+        const Value* hand = hands.find(key);
+        if (hand == nullptr) return r.fail("hands", "seat \"" + key + "\" is missing");
+        const std::string path = "hands." + key;
+        if (!r.arrayOf(*hand, path, 13)) return false;
+        for (int i = 0; i < 13; ++i) {
+            const std::string cardPath = path + "[" + std::to_string(i) + "]";
+            const Value& entry = hand->array[static_cast<std::size_t>(i)];
+            if (!r.arrayOf(entry, cardPath, 3)) return false;
+            CardInfo& c = t.PlayerCard[seat][i + 1];
+            if (!r.integer(entry.array[0], cardPath + " number", 1, 13, c.Number) ||
+                !r.integer(entry.array[1], cardPath + " suit", 1, 4, c.Sign) ||
+                !r.integer(entry.array[2], cardPath + " status", 0, 1, c.Status))
+                return false;
+            std::string& seen = dealtAt[c.Sign][c.Number];
+            if (!seen.empty())
+                return r.fail(cardPath, "the " + cardName(c.Number, c.Sign) +
+                                            " is dealt twice (also at " + seen + ")");
+            seen = cardPath;
+        }
+    }
+    return true;
+}
+
+bool readTrick(FieldReader& r, const Value* trick, Position& p) {
+    TableState& t = p.table;
+    const int played = t.TurnCount - 1;
+    if (trick == nullptr) {
+        if (played > 0)
+            return r.fail("trick", "is missing; turnCount " + std::to_string(t.TurnCount) +
+                                       " needs " + std::to_string(played) + " cards");
+        return true;
+    }
+    if (!r.seatKeys(*trick, "trick")) return false;
+    // The seats that played before the seat to move in this trick.
+    bool before[5] = {};
+    for (int back = 1; back <= played; ++back) before[rules::SeatBefore(p.seat, back)] = true;
+    for (const auto& [key, value] : trick->object) {
+        const int seat = key[0] - '0';
+        const std::string path = "trick." + key;
+        if (!before[seat])
+            return r.fail(path, "seat " + key + " has not played in this trick (seat " +
+                                    std::to_string(p.seat) + " is to move at place " +
+                                    std::to_string(t.TurnCount) + ")");
+        if (!r.arrayOf(value, path, 2) ||
+            !r.integer(value.array[0], path + " number", 1, 13, t.PlayedNumber[seat]) ||
+            !r.integer(value.array[1], path + " suit", 1, 4, t.ThrowCardSign[seat]))
+            return false;
+    }
+    for (int seat = 1; seat <= 4; ++seat)
+        if (before[seat] && t.ThrowCardSign[seat] == 0)
+            return r.fail("trick", "seat " + std::to_string(seat) + "'s card is missing");
+    return true;
+}
+
+bool readSuitFlags(FieldReader& r, const Value* v, const char* name, bool (&out)[5]) {
+    if (v == nullptr) return true;
+    if (!r.arrayOf(*v, name, 4)) return false;
+    for (int s = 1; s <= 4; ++s)
+        if (!r.boolean(v->array[static_cast<std::size_t>(s - 1)],
+                       std::string(name) + "[" + std::to_string(s - 1) + "]", out[s]))
+            return false;
+    return true;
+}
+
+bool readTrump(FieldReader& r, const Value* trump, TableState& t) {
+    if (trump == nullptr) {
+        if (t.MODENO == 1)
+            return r.fail("trump", "is missing (hidden-trump mode has a trump card)");
+        return true;
+    }
+    if (!r.type(*trump, Value::Type::Object, "trump")) return false;
+    for (const auto& [key, value] : trump->object)
+        if (key != "seat" && key != "position" && key != "revealed")
+            return r.fail("trump." + key, "unknown field");
+    const Value* seat = trump->find("seat");
+    const Value* position = trump->find("position");
+    const Value* revealed = trump->find("revealed");
+    if (seat == nullptr) return r.fail("trump.seat", "is missing");
+    if (position == nullptr) return r.fail("trump.position", "is missing");
+    if (!r.integer(*seat, "trump.seat", 1, 4, t.SJPlayerNo) ||
+        !r.integer(*position, "trump.position", 0, 13, t.SJCardNo))
+        return false;
+    if (revealed != nullptr && !r.boolean(*revealed, "trump.revealed", t.TrumpRevealed))
+        return false;
+    if (t.SJCardNo == 0 && t.MODENO == 1)
+        return r.fail("trump.position", "must be 1 to 13 in hidden-trump mode");
+    if (t.SJCardNo == 0 && t.TrumpRevealed)
+        return r.fail("trump.revealed", "cannot be true without a trump card (position 0)");
+    if (t.MODENO == 1 && !t.TrumpRevealed && t.PlayerCard[t.SJPlayerNo][t.SJCardNo].Status != 1)
+        return r.fail("trump", "the hidden card (hands." + std::to_string(t.SJPlayerNo) + "[" +
+                                   std::to_string(t.SJCardNo - 1) +
+                                   "]) must have status 1 while the trump is hidden");
+    if (t.MODENO == 2 && t.SJCardNo != 0 && !t.TrumpRevealed)
+        return r.fail("trump.revealed", "a declared trump is revealed in cut mode");
+    return true;
+}
+
+}  // namespace
+
+bool ReadPosition(std::string_view text, Position& p, std::string& error) {
+    p = Position{};
+    std::string parseError;
+    const std::optional<Value> doc = json::Parse(text, parseError);
+    if (!doc) {
+        error = "not valid JSON: " + parseError;
+        return false;
+    }
+    FieldReader r;
+    const auto done = [&](bool ok) {
+        if (!ok) error = r.error;
+        return ok;
+    };
+    if (!r.type(*doc, Value::Type::Object, "position file")) return done(false);
+    for (const auto& [key, value] : doc->object) {
+        bool known = false;
+        for (const char* f : kFields) known = known || key == f;
+        if (!known) return done(r.fail(key, "unknown field"));
+    }
+    const auto required = [&](const char* name) -> const Value* {
+        const Value* v = doc->find(name);
+        if (v == nullptr) r.fail(name, "is missing");
+        return v;
+    };
+
+    TableState& t = p.table;
+    const Value* mode = required("mode");
+    if (mode == nullptr || !r.integer(*mode, "mode", 1, 2, t.MODENO)) return done(false);
+    const Value* seat = required("seat");
+    if (seat == nullptr || !r.integer(*seat, "seat", 2, 4, p.seat)) return done(false);
+    const Value* turnCount = required("turnCount");
+    if (turnCount == nullptr || !r.integer(*turnCount, "turnCount", 1, 4, t.TurnCount))
+        return done(false);
+    t.TurnPlayerNo = p.seat;
+
+    const Value* hands = required("hands");
+    if (hands == nullptr || !readHands(r, *hands, t)) return done(false);
+    if (!readTrump(r, doc->find("trump"), t)) return done(false);
+    if (!readTrick(r, doc->find("trick"), p)) return done(false);
+
+    // The suit led is the leader's card's suit; a given currentSign must agree with it.
+    const int leader = rules::SeatBefore(p.seat, t.TurnCount - 1);
+    const int led = t.TurnCount > 1 ? t.ThrowCardSign[leader] : 0;
+    t.CurrentSign = led;
+    if (const Value* cs = doc->find("currentSign")) {
+        int given = 0;
+        if (!r.integer(*cs, "currentSign", 0, 4, given)) return done(false);
+        if (t.TurnCount > 1 && given != led)
+            return done(r.fail("currentSign",
+                               "is " + std::to_string(given) + " but the leader (seat " +
+                                   std::to_string(leader) + ") led suit " + std::to_string(led)));
+        if (t.TurnCount == 1) t.CurrentSign = given;
+    }
+
+    if (const Value* tts = doc->find("trumpThrownSign")) {
+        if (!r.seatKeys(*tts, "trumpThrownSign")) return done(false);
+        for (const auto& [key, value] : tts->object)
+            if (!r.integer(value, "trumpThrownSign." + key, 0, 4, t.TrumpThrownSign[key[0] - '0']))
+                return done(false);
+    }
+    if (const Value* itt = doc->find("isTrumpThrown"))
+        if (!r.boolean(*itt, "isTrumpThrown", t.IsTrumpThrown)) return done(false);
+    if (const Value* vt = doc->find("veskaThrown")) {
+        if (!r.arrayOf(*vt, "veskaThrown", 4)) return done(false);
+        for (int s = 1; s <= 4; ++s)
+            if (!r.integer(vt->array[static_cast<std::size_t>(s - 1)],
+                           "veskaThrown[" + std::to_string(s - 1) + "]", 0, 1, t.VeskaThrown[s]))
+                return done(false);
+    }
+    if (!readSuitFlags(r, doc->find("aceThrown"), "aceThrown", t.AceThrown) ||
+        !readSuitFlags(r, doc->find("kingThrown"), "kingThrown", t.KingThrown) ||
+        !readSuitFlags(r, doc->find("queenThrown"), "queenThrown", t.QueenThrown))
+        return done(false);
+    if (const Value* rnd = doc->find("random")) {
+        if (!r.type(*rnd, Value::Type::Array, "random")) return done(false);
+        for (std::size_t i = 0; i < rnd->array.size(); ++i) {
+            int value = 0;
+            if (!r.integer(rnd->array[i], "random[" + std::to_string(i) + "]", -1000000, 1000000,
+                           value))
+                return done(false);
+            p.random.push_back(value);
+        }
+    }
+
+    const TableView v = t.view();
+    if (rules::CardsInHand(v, p.seat) == 0 && !rules::HiddenCardIsLastCard(v, p.seat))
+        return done(r.fail("hands." + std::to_string(p.seat),
+                           "seat " + std::to_string(p.seat) + " holds no card to play"));
+    return done(true);
+}
+
+rules::ComputerMove Decide(Position& p) {
+    engine::Random rng(0);  // only used once the listed values run out; fixed, so runs repeat
+    for (int value : p.random) rng.pushScripted(value);
+    return rules::DecideComputerTurn(p.table.view(), rng);
+}
+
+std::string MoveJson(const rules::ComputerMove& move) {
+    static const char* kActions[] = {"play", "open", "fuse", "declare"};
+    std::string out = "{\"action\": \"";
+    out += kActions[move.action];
+    out += "\", \"position\": " + std::to_string(move.position);
+    if (move.action == rules::ComputerMove::Declare)
+        out += ", \"trumpSign\": " + std::to_string(move.trumpSign);
+    out += "}";
+    return out;
+}
+
+int RunDecide(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+    if (args.size() != 1) {
+        err << "usage: veska-sim decide FILE   (FILE may be - for standard input)\n";
+        return 2;
+    }
+    const std::string& path = args[0];
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            err << "decide: cannot read " << path << "\n";
+            return 2;
+        }
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    Position p;
+    std::string error;
+    if (!ReadPosition(text, p, error)) {
+        err << "decide: " << (path == "-" ? std::string("standard input") : path) << ": " << error
+            << "\n";
+        return 2;
+    }
+    out << MoveJson(Decide(p)) << "\n";
+    return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,36 @@
+#pragma once
+// `veska-sim decide`: the decision of the computer seat to move in a position file.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game/computer_player.h"
+#include "game/game/table_state.h"
+
+namespace headless {
+
+// A position read from its file: the table, the seat to move and the values the random engine
+// returns next.
+struct Position {
+    TableState table;
+    int seat = 0;
+    std::vector<int> random;
+};
+
+// Reads a position file's text. On a fault returns false with `error` naming the field.
+bool ReadPosition(std::string_view text, Position& position, std::string& error);
+
+// The seat's decision in the position.
+rules::ComputerMove Decide(Position& position);
+
+// {"action": "play"|"open"|"fuse"|"declare", "position": P[, "trumpSign": T]}
+std::string MoveJson(const rules::ComputerMove& move);
+
+// The subcommand: `decide FILE` or `decide -` (standard input). Prints one JSON line on `out`;
+// on a bad file or bad arguments prints one line on `err` and returns 2.
+int RunDecide(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+              std::ostream& err);
+
+}  // namespace headless
