@@ -13,7 +13,7 @@ packages=(
   # asset generator: vector drawing and MP3 encoding
   libcairo2-dev libmp3lame-dev
   # fonts shipped with the game
-  fonts-liberation fonts-roboto-unhinted fonts-comfortaa
+  fonts-lato fonts-liberation fonts-roboto-unhinted
   # the phone bridge is tested against a real Java VM
   openjdk-17-jdk-headless
   # screenshots of the real window

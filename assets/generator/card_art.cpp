@@ -1,0 +1,256 @@
+// The 52 card faces and the card back. Cards are 180 x 250: in the player's fan each card
+// shows only its left 125 units, so the rank and suit in the top-left corner are large.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "assets.h"
+
+namespace art {
+
+using namespace look;
+
+namespace {
+
+constexpr int kW = 180, kH = 250;
+
+const char* rankText(int n) {
+    static const char* names[14] = {"",  "A", "2", "3",  "4", "5", "6",
+                                    "7", "8", "9", "10", "J", "Q", "K"};
+    return names[n];
+}
+
+void cardBase(Canvas& c) {
+    c.roundRect(1, 1, kW - 2, kH - 2, 14);
+    c.fillVertical(hex(0xf4efe2), hex(0xffffff), 0, kH, true);
+    c.stroke(hex(0x8a8a8a), 2);
+}
+
+// Rank and suit in one corner; the other corner is the same turned half round.
+void corner(Canvas& c, int s, int n) {
+    Rgb col = suitColour(s);
+    Canvas::TextStyle st;
+    st.face = Face::Display;
+    st.size = 54;
+    st.fill = col;
+    st.maxWidth = 44;
+    c.text(rankText(n), 27, 214, st);
+    suit(c, s, 27, 166, 32, col);
+}
+
+void pip(Canvas& c, int s, double x, double y, double size) {
+    if (y < kH / 2.0 - 1) {
+        cairo_t* cr = c.cr();
+        cairo_save(cr);
+        cairo_translate(cr, x, c.Y(y));
+        cairo_rotate(cr, M_PI);
+        cairo_translate(cr, -x, -c.Y(y));
+        // Below the middle the pip stands on its head.
+        suit(c, s, x, y, size, suitColour(s));
+        cairo_restore(cr);
+    } else {
+        suit(c, s, x, y, size, suitColour(s));
+    }
+}
+
+void pips(Canvas& c, int s, int n) {
+    const double L = 62, M = 90, R = 118;
+    const double t = 206, b = 44, m = 125;
+    struct P {
+        double x, y;
+    };
+    std::vector<P> p;
+    auto sides = [&](std::initializer_list<double> ys) {
+        for (double y : ys) p.push_back({L, y}), p.push_back({R, y});
+    };
+    switch (n) {
+        case 2:
+            p = {{M, t}, {M, b}};
+            break;
+        case 3:
+            p = {{M, t}, {M, m}, {M, b}};
+            break;
+        case 4:
+            sides({t, b});
+            break;
+        case 5:
+            sides({t, b});
+            p.push_back({M, m});
+            break;
+        case 6:
+            sides({t, m, b});
+            break;
+        case 7:
+            sides({t, m, b});
+            p.push_back({M, 166});
+            break;
+        case 8:
+            sides({t, m, b});
+            p.push_back({M, 166});
+            p.push_back({M, 84});
+            break;
+        case 9:
+            sides({t, 152, 98, b});
+            p.push_back({M, m});
+            break;
+        default:
+            sides({t, 152, 98, b});
+            p.push_back({M, 179});
+            p.push_back({M, 71});
+            break;
+    }
+    for (const P& q : p) pip(c, s, q.x, q.y, 32);
+}
+
+void crown(Canvas& c, double cx, double cy, double w, int points, Rgb col) {
+    cairo_t* cr = c.cr();
+    cairo_new_path(cr);
+    double h = w * 0.55;
+    cairo_move_to(cr, cx - w / 2, c.Y(cy - h / 2));
+    for (int i = 0; i <= points * 2; ++i) {
+        double x = cx - w / 2 + w * i / (points * 2.0);
+        double y = (i % 2 == 0) ? cy + h / 2 : cy;
+        cairo_line_to(cr, x, c.Y(y));
+    }
+    cairo_line_to(cr, cx + w / 2, c.Y(cy - h / 2));
+    cairo_close_path(cr);
+    c.fillKeep(col);
+    c.stroke(darker(goldDark, 0.3), 2);
+    for (int i = 0; i <= points; ++i) {
+        c.circle(cx - w / 2 + w * i / points, cy + h / 2 + 3, 4);
+        c.fill(col);
+    }
+}
+
+void faceCard(Canvas& c, int s, int n) {
+    Rgb col = suitColour(s);
+    Rgb tint = s == 2 || s == 3 ? hex(0xfde3e3) : hex(0xe3e8f5);
+    c.roundRect(48, 30, 84, 190, 8);
+    c.fillVertical(tint, hex(0xffffff), 30, 220, true);
+    c.stroke(hex(0xc9a23a), 3);
+    c.roundRect(52, 34, 76, 182, 6);
+    c.stroke(col, 1.2);
+    if (n == 13)
+        crown(c, 90, 184, 54, 3, gold);
+    else if (n == 12)
+        crown(c, 90, 184, 46, 2, hex(0xf2d06a));
+    else {
+        // A feathered cap for the jack.
+        c.ellipse(90, 180, 24, 11);
+        c.fill(col);
+        cairo_t* cr = c.cr();
+        cairo_new_path(cr);
+        cairo_move_to(cr, 104, c.Y(184));
+        cairo_curve_to(cr, 118, c.Y(200), 124, c.Y(206), 128, c.Y(214));
+        c.stroke(gold, 4);
+    }
+    Canvas::TextStyle st;
+    st.face = Face::Display;
+    st.size = 92;
+    st.fill = col;
+    st.outline = gold;
+    st.outlineWidth = 2;
+    c.text(rankText(n), 90, 122, st);
+    suit(c, s, 90, 58, 34, col);
+}
+
+void ace(Canvas& c, int s) {
+    Rgb col = suitColour(s);
+    c.circle(90, 125, 58);
+    c.stroke(hex(0xc9a23a, 0.8), 3);
+    suit(c, s, 90, 125, s == 1 ? 96 : 86, col);
+}
+
+void drawFace(Canvas& c, int s, int n) {
+    cardBase(c);
+    if (n == 1)
+        ace(c, s);
+    else if (n >= 11)
+        faceCard(c, s, n);
+    else
+        pips(c, s, n);
+    corner(c, s, n);
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, kW, kH);
+    cairo_rotate(cr, M_PI);
+    corner(c, s, n);
+    cairo_restore(cr);
+}
+
+void drawBack(Canvas& c) {
+    cairo_t* cr = c.cr();
+    cardBase(c);
+    c.roundRect(9, 9, kW - 18, kH - 18, 9);
+    c.fillVertical(hex(0x7a0f1c), hex(0xb8202e), 9, kH - 9, true);
+    cairo_save(cr);
+    cairo_clip(cr);
+    c.setColor(hex(0xf7c948, 0.35));
+    cairo_set_line_width(cr, 2);
+    for (int k = -kH; k < kW + kH; k += 18) {
+        cairo_move_to(cr, k, 0);
+        cairo_line_to(cr, k + kH, kH);
+        cairo_move_to(cr, k, kH);
+        cairo_line_to(cr, k + kH, 0);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    c.roundRect(14, 14, kW - 28, kH - 28, 6);
+    c.stroke(hex(0xf7c948, 0.9), 2);
+    c.ellipse(90, 125, 46, 60);
+    c.fillKeep(hex(0x7a0f1c));
+    c.stroke(gold, 4);
+    Canvas::TextStyle st;
+    st.face = Face::Display;
+    st.size = 78;
+    st.fill = gold;
+    st.fillTop = hex(0xfff4b0);
+    st.outline = hex(0x3a0a00);
+    st.outlineWidth = 3;
+    c.text("V", 90, 125, st);
+}
+
+void paintScaled(Canvas& dst, const Canvas& src, double cx, double cy, double scale, double rot) {
+    cairo_t* cr = dst.cr();
+    cairo_save(cr);
+    cairo_translate(cr, cx, dst.Y(cy));
+    cairo_rotate(cr, -rot * M_PI / 180);
+    cairo_scale(cr, scale, scale);
+    // Soft shadow, then the card.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_rectangle(cr, -kW / 2.0 + 4, -kH / 2.0 + 6, kW, kH);
+    cairo_fill(cr);
+    cairo_set_source_surface(cr, src.surface(), -kW / 2.0, -kH / 2.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void paintCard(Canvas& dst, int s, int n, double cx, double cy, double scale, double rot) {
+    Canvas card(kW, kH);
+    drawFace(card, s, n);
+    cairo_surface_flush(card.surface());
+    paintScaled(dst, card, cx, cy, scale, rot);
+}
+
+void paintCardBack(Canvas& dst, double cx, double cy, double scale, double rot) {
+    Canvas card(kW, kH);
+    drawBack(card);
+    cairo_surface_flush(card.surface());
+    paintScaled(dst, card, cx, cy, scale, rot);
+}
+
+void addCardPictures(Assets& out) {
+    static const char* suitNames[5] = {"", "spades", "diamonds", "hearts", "clubs"};
+    for (int s = 1; s <= 4; ++s)
+        for (int n = 1; n <= 13; ++n)
+            picture(out, "PA_Card_" + std::to_string(s) + "_" + std::to_string(n) + ".png", kW, kH,
+                    std::string(rankText(n)) + " of " + suitNames[s] +
+                        "; the fan steps 125, leaving the left part with the index in view",
+                    [s, n](Canvas& c) { drawFace(c, s, n); });
+    picture(out, "PA_CardBack.png", kW, kH, "card back, the same size as the faces",
+            [](Canvas& c) { drawBack(c); });
+}
+
+}  // namespace art
