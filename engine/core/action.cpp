@@ -10,7 +10,9 @@ void Action::startWithTarget(Node* target) {
     stopped_ = false;
 }
 
-void Action::stop() { stopped_ = true; }
+void Action::stop() {
+    stopped_ = true;
+}
 
 // --- IntervalAction ---------------------------------------------------------------------------
 
@@ -62,13 +64,17 @@ void MoveTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     from_ = target->getPosition();
 }
-void MoveTo::update(float t) { target_->setPosition(from_ + (to_ - from_) * t); }
+void MoveTo::update(float t) {
+    target_->setPosition(from_ + (to_ - from_) * t);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     from_ = target->getPosition();
 }
-void MoveBy::update(float t) { target_->setPosition(from_ + by_ * t); }
+void MoveBy::update(float t) {
+    target_->setPosition(from_ + by_ * t);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -96,13 +102,17 @@ void RotateTo::startWithTarget(Node* target) {
     if (diff <= -180.0f) diff += 360.0f;
     delta_ = diff;
 }
-void RotateTo::update(float t) { target_->setRotation(t >= 1.0f ? to_ : from_ + delta_ * t); }
+void RotateTo::update(float t) {
+    target_->setRotation(t >= 1.0f ? to_ : from_ + delta_ * t);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     from_ = target->getRotation();
 }
-void RotateBy::update(float t) { target_->setRotation(from_ + by_ * t); }
+void RotateBy::update(float t) {
+    target_->setRotation(from_ + by_ * t);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -133,7 +143,9 @@ void JumpTo::startWithTarget(Node* target) {
 
 namespace ease {
 constexpr float kOvershoot = 1.70158f;
-float backIn(float t) { return t * t * ((kOvershoot + 1) * t - kOvershoot); }
+float backIn(float t) {
+    return t * t * ((kOvershoot + 1) * t - kOvershoot);
+}
 float backOut(float t) {
     t -= 1;
     return t * t * ((kOvershoot + 1) * t + kOvershoot) + 1;
@@ -148,7 +160,9 @@ void EaseAction::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     inner_->startWithTarget(target);
 }
-void EaseAction::update(float t) { inner_->update(t >= 1.0f ? 1.0f : curve_(t)); }
+void EaseAction::update(float t) {
+    inner_->update(t >= 1.0f ? 1.0f : curve_(t));
+}
 void EaseAction::stop() {
     inner_->stop();
     IntervalAction::stop();
@@ -291,7 +305,9 @@ Ticks Repeat::step(Ticks dt) {
     return dt;
 }
 
-Ticks Repeat::untilNextEvent() const { return isDone() ? kNever : current_->untilNextEvent(); }
+Ticks Repeat::untilNextEvent() const {
+    return isDone() ? kNever : current_->untilNextEvent();
+}
 
 void Repeat::stop() {
     if (current_) current_->stop();

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Action : public Ref {
-public:
+  public:
     virtual void startWithTarget(Node* target);
     // Advances by dt ticks; returns the ticks left over once the action finished (else 0).
     virtual Ticks step(Ticks dt) = 0;
@@ -33,7 +33,7 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;  // kept alive by the action manager while the action runs
     bool stopped_ = false;
     int tag_ = -1;
@@ -41,7 +41,7 @@ protected:
 
 // An action with a duration whose effect is a function of progress t in [0, 1].
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(float seconds) : duration_(toTicks(seconds)) {}
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
@@ -52,7 +52,7 @@ public:
     // Applies the effect at progress t (0 at the start, 1 at the end).
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     Ticks duration_;
     Ticks elapsed_ = 0;
     bool done_ = false;
@@ -60,14 +60,14 @@ protected:
 
 // Happens at once, taking no time.
 class InstantAction : public Action {
-public:
+  public:
     Ticks step(Ticks dt) override;
     bool isDone() const override { return done_; }
     Ticks untilNextEvent() const override { return done_ ? kNever : 0; }
     Ticks durationTicks() const override { return 0; }
     void startWithTarget(Node* target) override;
 
-protected:
+  protected:
     virtual void execute() = 0;
     bool done_ = false;
 };
@@ -75,31 +75,31 @@ protected:
 // --- Tweens -------------------------------------------------------------------------------
 
 class MoveTo : public IntervalAction {
-public:
+  public:
     MoveTo(float seconds, Vec2 to) : IntervalAction(seconds), to_(to) {}
     static MoveTo* create(float seconds, Vec2 to) { return make<MoveTo>(seconds, to); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), to_); }
 
-private:
+  private:
     Vec2 to_, from_;
 };
 
 class MoveBy : public IntervalAction {
-public:
+  public:
     MoveBy(float seconds, Vec2 by) : IntervalAction(seconds), by_(by) {}
     static MoveBy* create(float seconds, Vec2 by) { return make<MoveBy>(seconds, by); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), by_); }
 
-private:
+  private:
     Vec2 by_, from_;
 };
 
 class ScaleTo : public IntervalAction {
-public:
+  public:
     ScaleTo(float seconds, float sx, float sy) : IntervalAction(seconds), toX_(sx), toY_(sy) {}
     static ScaleTo* create(float seconds, float s) { return make<ScaleTo>(seconds, s, s); }
     static ScaleTo* create(float seconds, float sx, float sy) {
@@ -109,13 +109,13 @@ public:
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), toX_, toY_); }
 
-private:
+  private:
     float toX_, toY_, fromX_ = 1, fromY_ = 1;
 };
 
 // Multiplies the scale the node has when the action starts.
 class ScaleBy : public IntervalAction {
-public:
+  public:
     ScaleBy(float seconds, float sx, float sy) : IntervalAction(seconds), byX_(sx), byY_(sy) {}
     static ScaleBy* create(float seconds, float s) { return make<ScaleBy>(seconds, s, s); }
     static ScaleBy* create(float seconds, float sx, float sy) {
@@ -125,45 +125,49 @@ public:
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), byX_, byY_); }
 
-private:
+  private:
     float byX_, byY_, fromX_ = 1, fromY_ = 1;
 };
 
 // Turns to an angle the short way round (at most 180° either way) and ends exactly on it.
 class RotateTo : public IntervalAction {
-public:
+  public:
     RotateTo(float seconds, float degrees) : IntervalAction(seconds), to_(degrees) {}
-    static RotateTo* create(float seconds, float degrees) { return make<RotateTo>(seconds, degrees); }
+    static RotateTo* create(float seconds, float degrees) {
+        return make<RotateTo>(seconds, degrees);
+    }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), to_); }
 
-private:
+  private:
     float to_, from_ = 0, delta_ = 0;
 };
 
 // Turns by an angle from where the node stands (360 = one full clockwise turn).
 class RotateBy : public IntervalAction {
-public:
+  public:
     RotateBy(float seconds, float degrees) : IntervalAction(seconds), by_(degrees) {}
-    static RotateBy* create(float seconds, float degrees) { return make<RotateBy>(seconds, degrees); }
+    static RotateBy* create(float seconds, float degrees) {
+        return make<RotateBy>(seconds, degrees);
+    }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), by_); }
 
-private:
+  private:
     float by_, from_ = 0;
 };
 
 class FadeTo : public IntervalAction {
-public:
+  public:
     FadeTo(float seconds, std::uint8_t to) : IntervalAction(seconds), to_(to) {}
     static FadeTo* create(float seconds, std::uint8_t to) { return make<FadeTo>(seconds, to); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), to_); }
 
-private:
+  private:
     std::uint8_t to_, from_ = 255;
 };
 
@@ -176,7 +180,7 @@ struct FadeOut {
 
 // Hops `jumps` times of the given height while travelling by `by`.
 class JumpBy : public IntervalAction {
-public:
+  public:
     JumpBy(float seconds, Vec2 by, float height, int jumps)
         : IntervalAction(seconds), by_(by), height_(height), jumps_(jumps) {}
     static JumpBy* create(float seconds, Vec2 by, float height, int jumps) {
@@ -186,7 +190,7 @@ public:
     void update(float t) override;
     Action* clone() const override { return create(getDuration(), by_, height_, jumps_); }
 
-protected:
+  protected:
     Vec2 by_, from_;
     float height_;
     int jumps_;
@@ -194,7 +198,7 @@ protected:
 
 // Hops to a point; the distance is measured when the action starts.
 class JumpTo : public JumpBy {
-public:
+  public:
     JumpTo(float seconds, Vec2 to, float height, int jumps)
         : JumpBy(seconds, {}, height, jumps), to_(to) {}
     static JumpTo* create(float seconds, Vec2 to, float height, int jumps) {
@@ -203,12 +207,12 @@ public:
     void startWithTarget(Node* target) override;
     Action* clone() const override { return create(getDuration(), to_, height_, jumps_); }
 
-private:
+  private:
     Vec2 to_;
 };
 
 class DelayTime : public IntervalAction {
-public:
+  public:
     explicit DelayTime(float seconds) : IntervalAction(seconds) {}
     static DelayTime* create(float seconds) { return make<DelayTime>(seconds); }
     void update(float) override {}
@@ -224,20 +228,22 @@ float backOut(float t);
 
 // Runs a tween with its progress passed through an easing curve.
 class EaseAction : public IntervalAction {
-public:
+  public:
     EaseAction(IntervalAction* inner, float (*curve)(float));
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     Action* clone() const override;
 
-private:
+  private:
     Ptr<IntervalAction> inner_;
     float (*curve_)(float);
 };
 
 struct EaseBackIn {
-    static EaseAction* create(IntervalAction* inner) { return make<EaseAction>(inner, ease::backIn); }
+    static EaseAction* create(IntervalAction* inner) {
+        return make<EaseAction>(inner, ease::backIn);
+    }
 };
 struct EaseBackOut {
     static EaseAction* create(IntervalAction* inner) {
@@ -248,55 +254,55 @@ struct EaseBackOut {
 // --- Instants -----------------------------------------------------------------------------
 
 class CallFunc : public InstantAction {
-public:
+  public:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
     static CallFunc* create(std::function<void()> fn) { return make<CallFunc>(std::move(fn)); }
     Action* clone() const override { return create(fn_); }
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 class Place : public InstantAction {
-public:
+  public:
     explicit Place(Vec2 p) : p_(p) {}
     static Place* create(Vec2 p) { return make<Place>(p); }
     Action* clone() const override { return create(p_); }
 
-protected:
+  protected:
     void execute() override { target_->setPosition(p_); }
 
-private:
+  private:
     Vec2 p_;
 };
 
 class Show : public InstantAction {
-public:
+  public:
     static Show* create() { return make<Show>(); }
     Action* clone() const override { return create(); }
 
-protected:
+  protected:
     void execute() override { target_->setVisible(true); }
 };
 
 class Hide : public InstantAction {
-public:
+  public:
     static Hide* create() { return make<Hide>(); }
     Action* clone() const override { return create(); }
 
-protected:
+  protected:
     void execute() override { target_->setVisible(false); }
 };
 
 class RemoveSelf : public InstantAction {
-public:
+  public:
     static RemoveSelf* create() { return make<RemoveSelf>(); }
     Action* clone() const override { return create(); }
 
-protected:
+  protected:
     void execute() override { target_->removeFromParent(true); }
 };
 
@@ -304,7 +310,7 @@ protected:
 
 // One action after another; the time one did not need goes to the next.
 class Sequence : public Action {
-public:
+  public:
     explicit Sequence(std::vector<Ptr<Action>> actions);
     static Sequence* create(std::initializer_list<Action*> actions);
     void startWithTarget(Node* target) override;
@@ -315,14 +321,14 @@ public:
     Action* clone() const override;
     Ticks durationTicks() const override;
 
-private:
+  private:
     std::vector<Ptr<Action>> actions_;
     std::size_t index_ = 0;
 };
 
 // Actions side by side; done when the longest is.
 class Spawn : public Action {
-public:
+  public:
     explicit Spawn(std::vector<Ptr<Action>> actions);
     static Spawn* create(std::initializer_list<Action*> actions);
     void startWithTarget(Node* target) override;
@@ -333,13 +339,13 @@ public:
     Action* clone() const override;
     Ticks durationTicks() const override;
 
-private:
+  private:
     std::vector<Ptr<Action>> actions_;
 };
 
 // The inner action `times` times in a row (each time a fresh copy).
 class Repeat : public Action {
-public:
+  public:
     Repeat(Action* inner, int times) : prototype_(inner), times_(times) {}
     static Repeat* create(Action* inner, int times) { return make<Repeat>(inner, times); }
     void startWithTarget(Node* target) override;
@@ -350,7 +356,7 @@ public:
     Action* clone() const override { return create(prototype_->clone(), times_); }
     Ticks durationTicks() const override { return prototype_->durationTicks() * times_; }
 
-private:
+  private:
     Ptr<Action> prototype_;
     Ptr<Action> current_;
     int times_;
@@ -358,7 +364,7 @@ private:
 };
 
 class RepeatForever : public Action {
-public:
+  public:
     explicit RepeatForever(Action* inner) : prototype_(inner) {}
     static RepeatForever* create(Action* inner) { return make<RepeatForever>(inner); }
     void startWithTarget(Node* target) override;
@@ -369,7 +375,7 @@ public:
     Action* clone() const override { return create(prototype_->clone()); }
     Ticks durationTicks() const override { return kNever; }
 
-private:
+  private:
     Ptr<Action> prototype_;
     Ptr<Action> current_;
 };

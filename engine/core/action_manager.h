@@ -11,7 +11,7 @@
 namespace engine {
 
 class ActionManager {
-public:
+  public:
     void add(Action* action, Node* target);
     void removeAllFrom(Node* target);
     void remove(Action* action);
@@ -26,7 +26,7 @@ public:
     std::size_t runningActionCount() const;
     void clear();
 
-private:
+  private:
     void compact();
     std::vector<Ptr<Node>> targets_;
     bool stepping_ = false;

@@ -8,7 +8,7 @@ namespace {
 Application* g_app = nullptr;
 
 class DefaultHost : public HostServices {
-public:
+  public:
     bool openURL(const std::string&) override { return false; }
     LocalDate today() override {
         std::time_t now = std::time(nullptr);
@@ -21,13 +21,19 @@ public:
 HostServices* g_host = nullptr;
 }  // namespace
 
-Application::Application() { g_app = this; }
+Application::Application() {
+    g_app = this;
+}
 Application::~Application() {
     if (g_app == this) g_app = nullptr;
 }
-Application* Application::shared() { return g_app; }
+Application* Application::shared() {
+    return g_app;
+}
 
-void Application::setHostServices(HostServices* services) { g_host = services; }
+void Application::setHostServices(HostServices* services) {
+    g_host = services;
+}
 
 HostServices& Application::host() {
     static DefaultHost fallback;

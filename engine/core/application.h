@@ -19,14 +19,14 @@ struct LocalDate {
 
 // What a host offers besides drawing and input.
 class HostServices {
-public:
+  public:
     virtual ~HostServices() = default;
     virtual bool openURL(const std::string& url) = 0;
     virtual LocalDate today() = 0;
 };
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     static Application* shared();
@@ -44,7 +44,7 @@ public:
     static HostServices& host();
     bool openURL(const std::string& url) { return host().openURL(url); }
 
-private:
+  private:
     GLContextAttrs attrs_;
 };
 

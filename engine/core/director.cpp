@@ -66,9 +66,15 @@ void Director::runWithScene(Scene* scene) {
     }
 }
 
-void Director::pushScene(Scene* scene, float fade) { beginChange(Change::Push, scene, fade); }
-void Director::replaceScene(Scene* scene, float fade) { beginChange(Change::Replace, scene, fade); }
-void Director::popScene(float fade) { beginChange(Change::Pop, nullptr, fade); }
+void Director::pushScene(Scene* scene, float fade) {
+    beginChange(Change::Push, scene, fade);
+}
+void Director::replaceScene(Scene* scene, float fade) {
+    beginChange(Change::Replace, scene, fade);
+}
+void Director::popScene(float fade) {
+    beginChange(Change::Pop, nullptr, fade);
+}
 
 void Director::beginChange(Change change, Scene* scene, float fade) {
     if (change != Change::Pop && !scene) return;
@@ -78,7 +84,9 @@ void Director::beginChange(Change change, Scene* scene, float fade) {
     pending_.fade = fade;
 }
 
-Scene* Director::getRunningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+Scene* Director::getRunningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
 std::vector<Scene*> Director::sceneStack() const {
     std::vector<Scene*> out;
@@ -171,8 +179,8 @@ void Director::advance(double dtSeconds) {
         if (transition_.active) until = std::min(until, transition_.duration - transition_.elapsed);
         if (now_ >= end && until > 0) break;
         Ticks step = std::clamp<Ticks>(until, 0, end - now_);
+        now_ += step;  // callbacks fired by the actions see the time they fire at
         actions_.step(step);
-        now_ += step;
         if (transition_.active) {
             transition_.elapsed += step;
             if (transition_.elapsed >= transition_.duration) finishTransition();
@@ -202,8 +210,12 @@ void Director::touchDown(Vec2 p) {
     if (transition_.active || pending_.change != Change::None) return;
     events_.touchDown(getRunningScene(), p);
 }
-void Director::touchMove(Vec2 p) { events_.touchMove(p); }
-void Director::touchUp(Vec2 p) { events_.touchUp(p); }
+void Director::touchMove(Vec2 p) {
+    events_.touchMove(p);
+}
+void Director::touchUp(Vec2 p) {
+    events_.touchUp(p);
+}
 void Director::keyPressed(KeyCode key) {
     if (transition_.active || pending_.change != Change::None) return;
     events_.keyPressed(getRunningScene(), key);
@@ -220,7 +232,8 @@ void Director::drawFrame() {
     Scene* shown = getRunningScene();
     float overlay = 0;
     if (transition_.active && transition_.duration > 0) {
-        double t = static_cast<double>(transition_.elapsed) / static_cast<double>(transition_.duration);
+        double t =
+            static_cast<double>(transition_.elapsed) / static_cast<double>(transition_.duration);
         if (t < 0.5) {
             shown = transition_.from.get();
             overlay = static_cast<float>(t * 2);

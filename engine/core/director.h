@@ -23,7 +23,7 @@
 namespace engine {
 
 class Director {
-public:
+  public:
     static Director& shared();
 
     // Drops every scene, timer, action and listener (tests start from a clean engine).
@@ -92,7 +92,7 @@ public:
     void drawFrame();
     const RenderQueue& lastQueue() const { return queue_; }
 
-private:
+  private:
     Director() = default;
     enum class Change { None, Run, Push, Replace, Pop };
     void beginChange(Change change, Scene* scene, float fade);

@@ -198,8 +198,8 @@ void EventDispatcher::dispatchCustom(const std::string& name,
 }
 
 std::size_t EventDispatcher::listenerCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        listeners_.begin(), listeners_.end(), [](const auto& l) { return !l->removed_; }));
+    return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                                  [](const auto& l) { return !l->removed_; }));
 }
 
 void EventDispatcher::purge() {

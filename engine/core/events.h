@@ -23,9 +23,9 @@ class Scene;
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // design units
-    Vec2 previous;       // where the last move left it
-    Vec2 start;          // where it went down
+    Vec2 location;  // design units
+    Vec2 previous;  // where the last move left it
+    Vec2 start;     // where it went down
     Vec2 getLocation() const { return location; }
     Vec2 getPreviousLocation() const { return previous; }
     Vec2 getStartLocation() const { return start; }
@@ -35,13 +35,13 @@ struct Touch {
 enum class KeyCode { Back, Enter, Backspace, Left, Right, Up, Down, F2, Other };
 
 class EventListener {
-public:
+  public:
     virtual ~EventListener() = default;
     Node* node() const { return node_; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
 
-protected:
+  protected:
     friend class EventDispatcher;
     Node* node_ = nullptr;
     bool enabled_ = true;
@@ -50,7 +50,7 @@ protected:
 };
 
 class TouchListener : public EventListener {
-public:
+  public:
     std::function<bool(Touch&)> onTouchBegan;
     std::function<void(Touch&)> onTouchMoved;
     std::function<void(Touch&)> onTouchEnded;
@@ -58,27 +58,27 @@ public:
     void setSwallowTouches(bool s) { swallow_ = s; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     friend class EventDispatcher;
     bool swallow_ = false;
     bool claimed_ = false;
 };
 
 class KeyboardListener : public EventListener {
-public:
+  public:
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
 };
 
 class CustomListener : public EventListener {
-public:
+  public:
     std::string eventName;
     // The payload is absent when the sender gave none.
     std::function<void(const std::optional<std::string>&)> onEvent;
 };
 
 class EventDispatcher {
-public:
+  public:
     // Bound to a node: active while the node runs, ordered by where the node is drawn.
     TouchListener* addTouchListener(Node* node);
     KeyboardListener* addKeyboardListener(Node* node);
@@ -101,7 +101,7 @@ public:
     std::size_t listenerCount() const;
     void clear();
 
-private:
+  private:
     template <class L>
     std::vector<L*> orderedFor(Scene* scene);
     void purge();

@@ -36,7 +36,9 @@ Node::~Node() {
 
 // --- Children -----------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZ_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child || child->parent_ || child == this) return;
@@ -163,18 +165,30 @@ Action* Node::runAction(Action* action) {
     Director::shared().actions().add(action, this);
     return action;
 }
-void Node::stopAllActions() { Director::shared().actions().removeAllFrom(this); }
-void Node::stopAction(Action* action) { Director::shared().actions().remove(action); }
-void Node::stopActionByTag(int tag) { Director::shared().actions().removeByTag(tag, this); }
+void Node::stopAllActions() {
+    Director::shared().actions().removeAllFrom(this);
+}
+void Node::stopAction(Action* action) {
+    Director::shared().actions().remove(action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::shared().actions().removeByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const {
     return Director::shared().actions().getByTag(tag, this);
 }
-std::size_t Node::getNumberOfRunningActions() const { return actions_.size(); }
+std::size_t Node::getNumberOfRunningActions() const {
+    return actions_.size();
+}
 
 // --- Scheduling -------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { Director::shared().scheduler().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Director::shared().scheduler().unscheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Director::shared().scheduler().scheduleUpdate(this);
+}
+void Node::unscheduleUpdate() {
+    Director::shared().scheduler().unscheduleUpdate(this);
+}
 bool Node::isUpdateScheduled() const {
     return Director::shared().scheduler().isUpdateScheduled(this);
 }
@@ -188,7 +202,9 @@ void Node::unschedule(const std::string& key) {
 bool Node::isScheduled(const std::string& key) const {
     return Director::shared().scheduler().isScheduled(this, key);
 }
-void Node::unscheduleAllCallbacks() { Director::shared().scheduler().unscheduleAllFor(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::shared().scheduler().unscheduleAllFor(this);
+}
 
 // --- Life cycle -------------------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ class Action;
 class Scene;
 
 class Node : public Ref {
-public:
+  public:
     Node();
     ~Node() override;
 
@@ -43,7 +43,10 @@ public:
     Size getContentSize() const { return contentSize_; }
 
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float getScale() const { return scaleX_; }
@@ -133,7 +136,10 @@ public:
     // --- Drawing ---------------------------------------------------------------------------
     virtual void visit(RenderQueue& queue, const Affine& parentWorld);
     // Draws the node's own content (children are drawn by visit).
-    virtual void draw(RenderQueue& queue, const Affine& world) { (void)queue; (void)world; }
+    virtual void draw(RenderQueue& queue, const Affine& world) {
+        (void)queue;
+        (void)world;
+    }
 
     // --- Introspection (the headless driver's dump) ---------------------------------------
     virtual const char* typeName() const { return "Node"; }
@@ -147,11 +153,11 @@ public:
     std::vector<Ptr<Action>>& actionList() { return actions_; }
     int eventListenerCount = 0;  // maintained by the event dispatcher
 
-protected:
+  protected:
     // Visits of subclasses that wrap their children (clipping) use these.
     void visitChildren(RenderQueue& queue, const Affine& world, bool below);
 
-private:
+  private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 

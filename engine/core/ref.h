@@ -11,7 +11,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -25,19 +25,19 @@ public:
     Ref* autorelease();
     int referenceCount() const { return refCount_; }
 
-private:
+  private:
     int refCount_ = 1;
 };
 
 // Releases pooled objects when drained. One pool per process, drained by the director.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& shared();
     void add(Ref* object) { objects_.push_back(object); }
     void drain();
     std::size_t size() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 
@@ -52,7 +52,7 @@ T* make(Args&&... args) {
 // A retaining pointer for the engine's own bookkeeping.
 template <class T>
 class Ptr {
-public:
+  public:
     Ptr() = default;
     Ptr(T* p) : p_(p) {  // NOLINT(google-explicit-constructor): a plain pointer converts freely
         if (p_) p_->retain();
@@ -74,7 +74,7 @@ public:
     bool operator==(const Ptr& o) const { return p_ == o.p_; }
     bool operator==(const T* o) const { return p_ == o; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

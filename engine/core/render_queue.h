@@ -33,7 +33,7 @@ struct DrawCommand {
 };
 
 class RenderQueue {
-public:
+  public:
     void clear() {
         vertices.clear();
         commands.clear();

@@ -15,7 +15,7 @@ struct FrameStats {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Draws one frame of design-unit geometry stretched over the whole frame.
     virtual void render(const RenderQueue& queue, Size designSize) = 0;

@@ -6,14 +6,14 @@
 namespace engine {
 
 class Layer : public Node {
-public:
+  public:
     Layer();
     static Layer* create() { return make<Layer>(); }
     const char* typeName() const override { return "Layer"; }
 };
 
 class Scene : public Node {
-public:
+  public:
     Scene();
     static Scene* create() { return make<Scene>(); }
     const char* typeName() const override { return "Scene"; }
@@ -22,7 +22,7 @@ public:
 };
 
 class LayerColor : public Layer {
-public:
+  public:
     LayerColor(Color4B color, float width, float height);
     explicit LayerColor(Color4B color);
     static LayerColor* create(Color4B color) { return make<LayerColor>(color); }

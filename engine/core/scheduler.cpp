@@ -111,18 +111,18 @@ void Scheduler::resumeTarget(Node* target, Ticks now) {
 }
 
 std::size_t Scheduler::timerCount() const {
-    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(),
-                                                  [](const Timer& t) { return !t.cancelled; }));
+    return static_cast<std::size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.cancelled; }));
 }
 
 void Scheduler::purge() {
     if (firing_ > 0) return;
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const Timer& t) { return t.cancelled; }),
-                  timers_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
-                                  [](const Update& u) { return u.removed; }),
-                   updates_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
+        timers_.end());
+    updates_.erase(
+        std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.removed; }),
+        updates_.end());
 }
 
 void Scheduler::clear() {

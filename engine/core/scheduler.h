@@ -15,7 +15,7 @@ namespace engine {
 class Node;
 
 class Scheduler {
-public:
+  public:
     void scheduleOnce(Node* target, std::function<void(float)> fn, Ticks delay,
                       const std::string& key, Ticks now);
     void unschedule(Node* target, const std::string& key);
@@ -40,7 +40,7 @@ public:
     std::size_t timerCount() const;
     void clear();
 
-private:
+  private:
     struct Timer {
         Node* target;
         std::string key;

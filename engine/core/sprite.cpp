@@ -15,9 +15,13 @@ void addTexturedQuad(RenderQueue& queue, const Texture* texture, BlendMode blend
 }
 }  // namespace
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-Sprite::Sprite(const std::string& fileOrPath) : Sprite() { setTexture(fileOrPath); }
+Sprite::Sprite(const std::string& fileOrPath) : Sprite() {
+    setTexture(fileOrPath);
+}
 
 void Sprite::setTexture(const std::string& fileOrPath) {
     file_ = fileOrPath;

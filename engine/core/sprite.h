@@ -10,7 +10,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
     explicit Sprite(const std::string& fileOrPath);
     static Sprite* create() { return make<Sprite>(); }
@@ -28,7 +28,7 @@ public:
     const char* typeName() const override { return "Sprite"; }
     std::string describeFile() const override { return file_; }
 
-private:
+  private:
     Ptr<Texture> texture_;
     std::string file_;
     BlendMode blend_ = BlendMode::Alpha;
@@ -37,7 +37,7 @@ private:
 // Draws its children only where the stencil node's alpha is above the threshold (or only
 // outside it when inverted). Clips nest.
 class ClippingNode : public Node {
-public:
+  public:
     explicit ClippingNode(Node* stencil = nullptr);
     static ClippingNode* create(Node* stencil = nullptr) { return make<ClippingNode>(stencil); }
     void setStencil(Node* stencil);
@@ -52,7 +52,7 @@ public:
     void onExit() override;
     const char* typeName() const override { return "ClippingNode"; }
 
-private:
+  private:
     Ptr<Node> stencil_;
     float alphaThreshold_ = 1.0f;
     bool inverted_ = false;

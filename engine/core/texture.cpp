@@ -9,13 +9,18 @@ namespace engine {
 
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
                  bool placeholder)
-    : name_(std::move(name)), width_(width), height_(height), rgba_(std::move(rgba)),
+    : name_(std::move(name)),
+      width_(width),
+      height_(height),
+      rgba_(std::move(rgba)),
       placeholder_(placeholder) {}
 
 std::uint8_t Texture::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                     static_cast<std::size_t>(x)) * 4 + 3;
+                     static_cast<std::size_t>(x)) *
+                        4 +
+                    3;
     return i < rgba_.size() ? rgba_[i] : 0;
 }
 
@@ -66,6 +71,8 @@ Texture* TextureCache::white() {
     return white_.get();
 }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+    textures_.clear();
+}
 
 }  // namespace engine

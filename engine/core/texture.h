@@ -14,7 +14,7 @@
 namespace engine {
 
 class Texture : public Ref {
-public:
+  public:
     Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
             bool placeholder = false);
 
@@ -35,7 +35,7 @@ public:
     mutable std::uintptr_t rendererHandle = 0;
     mutable std::uint64_t rendererVersion = 0;
 
-private:
+  private:
     std::string name_;
     int width_, height_;
     std::vector<std::uint8_t> rgba_;
@@ -45,7 +45,7 @@ private:
 
 // Loads pictures once by name (asset search paths) or by full path.
 class TextureCache {
-public:
+  public:
     static TextureCache& shared();
 
     // Never null: a missing picture gives the placeholder (and one log line per name).
@@ -55,7 +55,7 @@ public:
     void clear();
     std::size_t size() const { return textures_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, Ptr<Texture>> textures_;
     Ptr<Texture> white_;
 };

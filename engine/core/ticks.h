@@ -17,6 +17,8 @@ inline Ticks toTicks(double seconds) {
     if (!(seconds > 0)) return 0;  // negative and NaN durations count as zero
     return static_cast<Ticks>(std::llround(seconds * static_cast<double>(kTicksPerSecond)));
 }
-inline double toSeconds(Ticks t) { return static_cast<double>(t) / kTicksPerSecond; }
+inline double toSeconds(Ticks t) {
+    return static_cast<double>(t) / kTicksPerSecond;
+}
 
 }  // namespace engine

@@ -4,15 +4,18 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "engine/io/file_utils.h"
 #include "engine/text/text_raster.h"
 
 namespace engine {
 
 Label::Label(const std::string& text, const std::string& fontFile, float fontSize, Size box,
              TextHAlign h, TextVAlign v)
-    : text_(text) {
+    : text_(text), fontName_(fontFile) {
     setAnchorPoint({0.5f, 0.5f});
-    style_.fontFile = fontFile;
+    // Fonts ship in the asset folders like pictures; a full path works too.
+    std::string path = FileUtils::shared().fullPathFor(fontFile);
+    style_.fontFile = path.empty() ? fontFile : path;
     style_.fontSize = fontSize;
     style_.box = box;
     style_.hAlign = h;
@@ -100,7 +103,8 @@ void Label::draw(RenderQueue& queue, const Affine& world) {
             unsigned a = bmp.rgba[i + 3];
             if (a == 0 || a == 255) continue;
             for (int k = 0; k < 3; ++k)
-                bmp.rgba[i + k] = static_cast<std::uint8_t>(std::min(255u, bmp.rgba[i + k] * 255u / a));
+                bmp.rgba[i + k] =
+                    static_cast<std::uint8_t>(std::min(255u, bmp.rgba[i + k] * 255u / a));
         }
         if (!texture_) {
             auto* t = new Texture("<label>", bmp.width, bmp.height, std::move(bmp.rgba));

@@ -13,12 +13,12 @@
 namespace engine {
 
 class Label : public Node {
-public:
+  public:
     Label(const std::string& text, const std::string& fontFile, float fontSize, Size box,
           TextHAlign h, TextVAlign v);
     static Label* createWithTTF(const std::string& text, const std::string& fontFile,
-                                float fontSize, Size box = {0, 0},
-                                TextHAlign h = TextHAlign::Left, TextVAlign v = TextVAlign::Top) {
+                                float fontSize, Size box = {0, 0}, TextHAlign h = TextHAlign::Left,
+                                TextVAlign v = TextVAlign::Top) {
         return make<Label>(text, fontFile, fontSize, box, h, v);
     }
 
@@ -39,12 +39,13 @@ public:
     void draw(RenderQueue& queue, const Affine& world) override;
     const char* typeName() const override { return "Label"; }
     std::string describeText() const override { return text_; }
-    std::string describeFile() const override { return style_.fontFile; }
+    std::string describeFile() const override { return fontName_; }
 
-private:
+  private:
     void relayout();
 
     std::string text_;
+    std::string fontName_;
     TextStyle style_;
     TextLayout layout_;
     Ptr<Texture> texture_;

@@ -1,6 +1,8 @@
 #include "game/app/globals.h"
 
+#include <cstdio>
 #include <sstream>
+#include <type_traits>
 
 int MUSIC = 1;
 int EFFECTFLAG = 1;
@@ -26,3 +28,72 @@ int RESULT = 0;
 
 const std::string HostPackagePath = "org/veskaband/host/";
 std::string ClassName = HostPackagePath + "ADActivity";
+
+namespace {
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+template <class T, std::size_t N>
+std::string list(const std::array<T, N>& a) {
+    std::ostringstream o;
+    o << "[";
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i) o << ", ";
+        if constexpr (std::is_same_v<T, std::string>) {
+            o << quoted(a[i]);
+        } else {
+            o << a[i];
+        }
+    }
+    o << "]";
+    return o.str();
+}
+const char* flag(bool b) {
+    return b ? "true" : "false";
+}
+}  // namespace
+
+std::string GlobalsAsJson() {
+    std::ostringstream o;
+    o << "{\"MUSIC\": " << MUSIC << ", \"EFFECTFLAG\": " << EFFECTFLAG << ", \"MODENO\": " << MODENO
+      << ", \"IPhone5\": " << flag(IPhone5) << ", \"IPhone10\": " << flag(IPhone10)
+      << ", \"ISNETWORK\": " << flag(ISNETWORK) << ", \"ISREWARDLOADED\": " << flag(ISREWARDLOADED)
+      << ", \"ISREWARDSHOWN\": " << flag(ISREWARDSHOWN)
+      << ", \"ISRATEACTIVE\": " << flag(ISRATEACTIVE) << ", \"RATELEVELCOUNT\": " << RATELEVELCOUNT
+      << ", \"SHOWRATEFLAG\": " << flag(SHOWRATEFLAG) << ", \"DAY\": " << DAY
+      << ", \"MONTH\": " << MONTH << ", \"YEAR\": " << YEAR
+      << ", \"ShopReturn\": " << flag(ShopReturn) << ", \"PROMOVAL\": " << PROMOVAL
+      << ", \"PromoUrl\": " << list(PromoUrl)
+      << ", \"SHOWAVATARSCREEN\": " << flag(SHOWAVATARSCREEN)
+      << ", \"PLAYERNAMENO\": " << list(PLAYERNAMENO)
+      << ", \"PLAYERIMAGENO\": " << list(PLAYERIMAGENO) << ", \"HANDS_1\": " << HANDS_1
+      << ", \"HANDS_2\": " << HANDS_2 << ", \"VESKA_1\": " << list(VESKA_1)
+      << ", \"VESKA_2\": " << list(VESKA_2) << ", \"RESULT\": " << RESULT
+      << ", \"ClassName\": " << quoted(ClassName) << "}";
+    return o.str();
+}

@@ -9,20 +9,20 @@ class SpriteHelper;
 
 extern SpriteHelper& SH;  // the one SpriteHelper, used by every screen
 
-extern int MUSIC;       // mirror of the MUSIC key: the sound button, 1 on, 0 off
-extern int EFFECTFLAG;  // mirror of the EFFECTFLAG key: sound effects play only when 1
-extern int MODENO;      // trump mode of the next or running game: 1 hidden trump, 2 cut mode
-extern bool IPhone5;    // long screen: aspect ratio at least 1.5, below 1.9
-extern bool IPhone10;   // very long screen: aspect ratio at least 1.9
-extern bool ISNETWORK;  // the device was online at the last poll
-extern bool ISREWARDLOADED;  // a rewarded video was ready at the last poll
-extern bool ISREWARDSHOWN;   // a granted reward not yet handled by the screen on top
-extern bool ISRATEACTIVE;    // mirror of the ISRATEACTIVE key
-extern int RATELEVELCOUNT;   // mirror of the RATELEVELCOUNT key
-extern bool SHOWRATEFLAG;    // start-up decided that the main screen shows the rating prompt
-extern int DAY, MONTH, YEAR; // mirrors of the keys of the same names
-extern bool ShopReturn;      // the next main screen / mode selection to update refreshes coins
-extern int PROMOVAL;         // which promoted title the main screen shows, 1..4; 0 until drawn
+extern int MUSIC;             // mirror of the MUSIC key: the sound button, 1 on, 0 off
+extern int EFFECTFLAG;        // mirror of the EFFECTFLAG key: sound effects play only when 1
+extern int MODENO;            // trump mode of the next or running game: 1 hidden trump, 2 cut mode
+extern bool IPhone5;          // long screen: aspect ratio at least 1.5, below 1.9
+extern bool IPhone10;         // very long screen: aspect ratio at least 1.9
+extern bool ISNETWORK;        // the device was online at the last poll
+extern bool ISREWARDLOADED;   // a rewarded video was ready at the last poll
+extern bool ISREWARDSHOWN;    // a granted reward not yet handled by the screen on top
+extern bool ISRATEACTIVE;     // mirror of the ISRATEACTIVE key
+extern int RATELEVELCOUNT;    // mirror of the RATELEVELCOUNT key
+extern bool SHOWRATEFLAG;     // start-up decided that the main screen shows the rating prompt
+extern int DAY, MONTH, YEAR;  // mirrors of the keys of the same names
+extern bool ShopReturn;       // the next main screen / mode selection to update refreshes coins
+extern int PROMOVAL;          // which promoted title the main screen shows, 1..4; 0 until drawn
 extern std::array<std::string, 10> PromoUrl;  // store links of the promoted titles, 1..4 used
 extern bool SHOWAVATARSCREEN;                 // one-shot request to open the avatar chooser
 extern std::array<int, 5> PLAYERNAMENO;       // per seat, number of its display name

@@ -1,0 +1,187 @@
+#include "game/app/game_delegate.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/director.h"
+#include "engine/io/plist.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/globals.h"
+#include "game/app/settings_keys.h"
+#include "game/platform/custom_class.h"
+#include "game/platform/device_services.h"
+#include "game/screens/navigation.h"
+
+using namespace engine;
+
+// Store pages of the four promoted titles and of the game itself: fictional settings of ours.
+namespace {
+const char* const kPromoLinks[4] = {
+    "https://store.example.org/apps/lanternhall.tilegarden",
+    "https://store.example.org/apps/lanternhall.marblerun",
+    "https://store.example.org/apps/lanternhall.wordorchard",
+    "https://store.example.org/apps/lanternhall.kitekingdom",
+};
+}  // namespace
+const std::string GameStoreUrl = "https://store.example.org/apps/lanternhall.veskaband";
+
+GameDelegate::GameDelegate() = default;
+GameDelegate::~GameDelegate() = default;
+
+void GameDelegate::initGLContextAttrs() {
+    GLContextAttrs attrs;
+    attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    attrs.multisampling = false;
+    setGLContextAttrs(attrs);
+}
+
+GameDelegate::AspectClass GameDelegate::ClassifyFrame(Size frame) {
+    AspectClass c;
+    float w = frame.width, h = frame.height;
+    if (w == h) return c;  // square: no division, both flags stay false
+    // The ratio is taken in single precision: 2280 × 1200 lands just below the double 1.9.
+    float r = w > h ? w / h : h / w;
+    if (static_cast<double>(r) >= 1.9) {
+        c.iPhone10 = true;
+    } else if (r >= 1.5f) {
+        c.iPhone5 = true;
+    }
+    return c;
+}
+
+bool GameDelegate::applicationDidFinishLaunching() {
+    Director& director = Director::shared();
+    SettingsStore& store = SettingsStore::shared();
+
+    // 1. View.
+    if (!director.hasView()) director.createView("Veskaband", director.getFrameSize());
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60);
+
+    // 2. Today, read once.
+    LocalDate today = Application::host().today();
+    int day = today.dayOfMonth, month = today.month, year = today.yearsSince1900;
+
+    // 3. First run.
+    if (!store.getBool(key::FIRSTTIME)) {
+        auto setB = [&](const char* k, bool v) {
+            store.setBool(k, v);
+            store.flush();
+        };
+        auto setI = [&](const char* k, int v) {
+            store.setInt(k, v);
+            store.flush();
+        };
+        setB(key::FIRSTTIME, true);
+        store.setString(key::PLAYERNAME, "Guest");
+        store.flush();
+        setI(key::PLAYERAVTARNO, 1);
+        setI(key::GAMEPLAYED, 0);
+        setI(key::GAMEWON, 0);
+        setI(key::GAMELOST, 0);
+        setB(key::ISRATEACTIVE, false);
+        setB(key::ISRATEFIRST, true);
+        setI(key::RATELEVELCOUNT, 0);
+        setI(key::MUSIC, 1);
+        setI(key::EFFECTFLAG, 1);
+        setI(key::DAY, day);
+        setI(key::MONTH, month);
+        setI(key::YEAR, year);
+        setI(key::TOTALCOINS, 2000);
+        setB(key::ISTUTORIAL, false);
+    }
+
+    // 4. Second set of defaults, also for data stored by versions without these keys.
+    if (!store.getBool(key::FIRSTTIME3)) {
+        store.setBool(key::FIRSTTIME3, true);
+        store.setDouble(key::BETAMOUNT, 500.0);
+        store.setString(key::PLAYERIMAGEPATH, "");
+        store.flush();
+    }
+
+    // 5. Load the globals that mirror keys.
+    MUSIC = store.getInt(key::MUSIC);
+    EFFECTFLAG = store.getInt(key::EFFECTFLAG);
+    RATELEVELCOUNT = store.getInt(key::RATELEVELCOUNT);
+    ISRATEACTIVE = store.getBool(key::ISRATEACTIVE);
+    DAY = store.getInt(key::DAY);
+    MONTH = store.getInt(key::MONTH);
+    YEAR = store.getInt(key::YEAR);
+
+    // 6. A new local date restarts the launch count.
+    if (YEAR != year || DAY != day || MONTH != month) {
+        DAY = day;
+        MONTH = month;
+        YEAR = year;
+        store.setInt(key::RATELEVELCOUNT, 0);
+        store.flush();
+        store.setInt(key::DAY, day);
+        store.flush();
+        store.setInt(key::MONTH, month);
+        store.flush();
+        store.setInt(key::YEAR, year);
+        store.flush();
+    }
+
+    // 7. Screen: the frame read before the design resolution is set.
+    Size frame = director.getFrameSize();
+    director.setDesignResolution({2048, 1536});
+    AspectClass aspect = ClassifyFrame(frame);
+    IPhone5 = aspect.iPhone5;
+    IPhone10 = aspect.iPhone10;
+
+    // 8. Launch count for the rating prompt.
+    RATELEVELCOUNT = store.getInt(key::RATELEVELCOUNT) + 1;
+    ISRATEACTIVE = store.getBool(key::ISRATEACTIVE);
+    store.setInt(key::RATELEVELCOUNT, RATELEVELCOUNT);
+    store.flush();
+    bool rateFirst = store.getBool(key::ISRATEFIRST);
+    if (rateFirst && !ISRATEACTIVE && RATELEVELCOUNT == 2) {
+        SHOWRATEFLAG = true;
+        store.setBool(key::ISRATEFIRST, false);
+        store.flush();
+        RATELEVELCOUNT = 0;
+        store.setInt(key::RATELEVELCOUNT, RATELEVELCOUNT);
+    } else if (!rateFirst && !ISRATEACTIVE && RATELEVELCOUNT == 4) {
+        RATELEVELCOUNT = 0;
+        SHOWRATEFLAG = true;
+        store.setInt(key::RATELEVELCOUNT, RATELEVELCOUNT);
+    }
+    store.flush();
+
+    // 9. Promoted titles.
+    for (int i = 0; i < 4; ++i) PromoUrl[static_cast<std::size_t>(i + 1)] = kPromoLinks[i];
+
+    // 10. Ad bridge.
+    CustomClass::init();
+
+    // 11. First screen, without a transition.
+    director.runWithScene(CreateFirstScene());
+    return true;
+}
+
+void GameDelegate::applicationDidEnterBackground() {
+    Director::shared().stopAnimation();
+    audio().pauseAll();
+}
+
+void GameDelegate::applicationWillEnterForeground() {
+    Director::shared().startAnimation();
+    audio().resumeAll();
+}
+
+std::string GameDelegate::GetName(const std::string& key) {
+    std::string error;
+    ValueMap names = readPlistDictionary("Names.plist", &error);
+    auto found = names.find(key);
+    if (found == names.end()) return "";
+    return found->second.asString();
+}
+
+void GameDelegate::SETAVTAR() {
+    SHOWAVATARSCREEN = true;
+}
+
+void GameDelegate::ShareAppNow() {
+    ShareApp();
+}

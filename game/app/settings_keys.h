@@ -1,0 +1,30 @@
+#pragma once
+// Every settings-store key the game uses, in one place. Kinds and first-run values:
+//   FIRSTTIME bool, FIRSTTIME3 bool, PLAYERNAME text "Guest", PLAYERAVTARNO int 1,
+//   PLAYERIMAGEPATH text "", GAMEPLAYED/GAMEWON/GAMELOST int 0, TOTALCOINS int 2000,
+//   BETAMOUNT double 500.0, MUSIC int 1, EFFECTFLAG int 1, ISTUTORIAL bool false,
+//   ISRATEFIRST bool true, ISRATEACTIVE bool false, RATELEVELCOUNT int 0,
+//   DAY/MONTH/YEAR int: the local date of the last launch (day 1..31, month 0..11,
+//   years since 1900).
+
+namespace key {
+inline constexpr const char* FIRSTTIME = "FIRSTTIME";
+inline constexpr const char* FIRSTTIME3 = "FIRSTTIME3";
+inline constexpr const char* PLAYERNAME = "PLAYERNAME";
+inline constexpr const char* PLAYERAVTARNO = "PLAYERAVTARNO";
+inline constexpr const char* PLAYERIMAGEPATH = "PLAYERIMAGEPATH";
+inline constexpr const char* GAMEPLAYED = "GAMEPLAYED";
+inline constexpr const char* GAMEWON = "GAMEWON";
+inline constexpr const char* GAMELOST = "GAMELOST";
+inline constexpr const char* TOTALCOINS = "TOTALCOINS";
+inline constexpr const char* BETAMOUNT = "BETAMOUNT";
+inline constexpr const char* MUSIC = "MUSIC";
+inline constexpr const char* EFFECTFLAG = "EFFECTFLAG";
+inline constexpr const char* ISTUTORIAL = "ISTUTORIAL";
+inline constexpr const char* ISRATEFIRST = "ISRATEFIRST";
+inline constexpr const char* ISRATEACTIVE = "ISRATEACTIVE";
+inline constexpr const char* RATELEVELCOUNT = "RATELEVELCOUNT";
+inline constexpr const char* DAY = "DAY";
+inline constexpr const char* MONTH = "MONTH";
+inline constexpr const char* YEAR = "YEAR";
+}  // namespace key

@@ -1,0 +1,17 @@
+#pragma once
+// Where the screens lead. Each function builds the scene of one screen; a screen that is not
+// built yet is stood in for by a plain placeholder screen that names itself and offers the way
+// back (see placeholder_screen.h).
+
+namespace engine {
+class Scene;
+}
+
+engine::Scene* CreateFirstScene();     // start-up's first scene: the main screen
+engine::Scene* CreateMainScene();      // MainScreen
+engine::Scene* CreateLevelScene();     // LevelScreen: mode and stake selection
+engine::Scene* CreateTableScene();     // PlayArea: the card table
+engine::Scene* CreateResultScene();    // LevelComp: the game result popup
+engine::Scene* CreateShopScene();      // ShopScreen: the coin store
+engine::Scene* CreateProfileScene();   // Profile
+engine::Scene* CreateTutorialScene();  // Tutorial

@@ -1,0 +1,241 @@
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "engine/core/action.h"
+
+namespace engine::testing {
+namespace {
+
+class ActionsTest : public CoreTest {
+  protected:
+    Node* node() {
+        if (!node_) {
+            node_ = Node::create();
+            scene->addChild(node_);
+        }
+        return node_;
+    }
+    Node* node_ = nullptr;
+};
+
+TEST(Easing, BackCurvesAtStartMiddleAndEnd) {
+    struct Case {
+        float (*curve)(float);
+        float t, expected;
+    };
+    const Case cases[] = {
+        {ease::backIn, 0.0f, 0.0f},  {ease::backIn, 0.5f, -0.0876975f}, {ease::backIn, 1.0f, 1.0f},
+        {ease::backOut, 0.0f, 0.0f}, {ease::backOut, 0.5f, 1.0876975f}, {ease::backOut, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(c.curve(c.t), c.expected, 1e-5) << c.t;
+}
+
+TEST_F(ActionsTest, TweensAtStartMiddleAndEnd) {
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+        std::function<float(Node*)> read;
+        float start, middle, end;
+    };
+    const std::vector<Case> cases = {
+        {"MoveTo x",
+         [] {
+             return MoveTo::create(1, {100, 0});
+         },
+         [](Node* n) { return n->getPositionX(); }, 10, 55, 100},
+        {"MoveBy x",
+         [] {
+             return MoveBy::create(1, {100, 0});
+         },
+         [](Node* n) { return n->getPositionX(); }, 10, 60, 110},
+        {"ScaleTo", [] { return ScaleTo::create(1, 3); }, [](Node* n) { return n->getScaleX(); }, 2,
+         2.5, 3},
+        {"ScaleBy", [] { return ScaleBy::create(1, 3); }, [](Node* n) { return n->getScaleX(); }, 2,
+         4, 6},
+        {"RotateBy", [] { return RotateBy::create(1, 360); },
+         [](Node* n) { return n->getRotation(); }, 30, 210, 390},
+        {"RotateTo short way", [] { return RotateTo::create(1, 0); },
+         [](Node* n) { return n->getRotation(); }, 30, 15, 0},
+        {"FadeTo", [] { return FadeTo::create(1, 0); },
+         [](Node* n) { return static_cast<float>(n->getOpacity()); }, 200, 100, 0},
+        {"EaseBackOut(ScaleTo)", [] { return EaseBackOut::create(ScaleTo::create(1, 1)); },
+         [](Node* n) { return n->getScaleX(); }, 2, 2 - 1.0876975f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->setPosition(10, 0);
+        n->setScale(2);
+        n->setRotation(30);
+        n->setOpacity(200);
+        n->runAction(c.make());
+        Director::shared().advance(0);
+        EXPECT_NEAR(c.read(n), c.start, 1e-3);
+        run(0.5);
+        EXPECT_NEAR(c.read(n), c.middle, 1e-2);
+        run(0.5);
+        EXPECT_NEAR(c.read(n), c.end, 1e-3);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionsTest, RotateToTakesTheShortWayAndLandsExactly) {
+    struct Case {
+        float from, to, half;
+    };
+    const Case cases[] = {{350, 10, 360}, {10, 350, 0}, {720 + 90, 0, 765}, {-90, 90, 0}};
+    for (const auto& c : cases) {
+        node()->setRotation(c.from);
+        node()->runAction(RotateTo::create(1, c.to));
+        run(0.5);
+        EXPECT_NEAR(node()->getRotation(), c.half, 1e-3) << c.from << " -> " << c.to;
+        run(0.5);
+        EXPECT_FLOAT_EQ(node()->getRotation(), c.to);
+    }
+}
+
+TEST_F(ActionsTest, JumpHopsAndLands) {
+    node()->setPosition(0, 0);
+    node()->runAction(JumpBy::create(1, {100, 0}, 20, 2));
+    run(0.25);  // top of the first hop
+    EXPECT_NEAR(node()->getPositionX(), 25, 1e-3);
+    EXPECT_NEAR(node()->getPositionY(), 20, 1e-3);
+    run(0.25);  // between hops: on the ground
+    EXPECT_NEAR(node()->getPositionY(), 0, 1e-3);
+    run(0.5);
+    EXPECT_EQ(node()->getPosition(), Vec2(100, 0));
+
+    node()->runAction(JumpTo::create(0.5, {10, 10}, 50, 1));
+    run(0.5);
+    EXPECT_EQ(node()->getPosition(), Vec2(10, 10));
+}
+
+TEST_F(ActionsTest, SequenceCarriesLeftoverTimeIntoTheNextAction) {
+    // One big step covering both moves must end where small steps end.
+    node()->runAction(
+        Sequence::create({MoveBy::create(0.3f, {30, 0}), MoveBy::create(0.7f, {70, 0})}));
+    Director::shared().advance(0.6);
+    EXPECT_NEAR(node()->getPositionX(), 30 + 70 * (0.3 / 0.7), 1e-3);
+    Director::shared().advance(0.4);
+    EXPECT_NEAR(node()->getPositionX(), 100, 1e-3);
+}
+
+TEST_F(ActionsTest, CallbacksFireAtTheirMomentAndInOrder) {
+    std::vector<std::pair<std::string, Ticks>> log;
+    auto mark = [&](std::string what) {
+        return CallFunc::create([&log, what] { log.emplace_back(what, Director::shared().now()); });
+    };
+    node()->runAction(Sequence::create(
+        {DelayTime::create(0.5f), mark("a"), DelayTime::create(0.25f), mark("b")}));
+    Node* other = Node::create();
+    scene->addChild(other);
+    other->runAction(Sequence::create({DelayTime::create(0.6f), mark("c")}));
+    Director::shared().advance(2.0);  // one long step: each still fires at its own time
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], std::make_pair(std::string("a"), toTicks(0.5)));
+    EXPECT_EQ(log[1], std::make_pair(std::string("c"), toTicks(0.6)));
+    EXPECT_EQ(log[2], std::make_pair(std::string("b"), toTicks(0.75)));
+}
+
+TEST_F(ActionsTest, SpawnRepeatAndRepeatForever) {
+    node()->runAction(Spawn::create({MoveBy::create(1, {100, 0}), FadeTo::create(0.5f, 0)}));
+    run(0.5);
+    EXPECT_EQ(node()->getOpacity(), 0);
+    EXPECT_NEAR(node()->getPositionX(), 50, 1e-3);
+    run(0.5);
+    EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
+
+    int count = 0;
+    node()->runAction(Repeat::create(
+        Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] { ++count; })}), 3));
+    Director::shared().advance(0.5);
+    EXPECT_EQ(count, 2);
+    Director::shared().advance(1.0);
+    EXPECT_EQ(count, 3);
+
+    node()->setRotation(0);
+    node()->runAction(RepeatForever::create(RotateBy::create(1, 360)));
+    Director::shared().advance(2.25);  // leftover of each turn goes into the next
+    EXPECT_NEAR(node()->getRotation(), 720 + 90, 1e-2);
+    EXPECT_EQ(node()->getNumberOfRunningActions(), 1u);
+    node()->stopAllActions();
+    EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsTest, InstantActionsPlaceShowHideAndRemove) {
+    node()->setVisible(false);
+    node()->runAction(Sequence::create(
+        {Place::create({5, 6}), Show::create(), DelayTime::create(0.1f), Hide::create()}));
+    Director::shared().advance(0);
+    EXPECT_EQ(node()->getPosition(), Vec2(5, 6));
+    EXPECT_TRUE(node()->isVisible());
+    run(0.1);
+    EXPECT_FALSE(node()->isVisible());
+
+    Node* doomed = Node::create();
+    scene->addChild(doomed);
+    bool after = false;
+    doomed->runAction(Sequence::create(
+        {DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })}));
+    run(0.2);
+    EXPECT_EQ(scene->getChildren().size(), 1u);  // only node() is left
+    EXPECT_FALSE(after) << "removal cleans the node up: the rest of its sequence is dropped";
+}
+
+TEST_F(ActionsTest, RemovingTheTargetInsideItsOwnCallbackIsSafe) {
+    Node* doomed = Node::create();
+    scene->addChild(doomed);
+    doomed->runAction(Sequence::create({DelayTime::create(0.1f),
+                                        CallFunc::create([doomed] { doomed->removeFromParent(); }),
+                                        MoveBy::create(1, {1, 1})}));
+    Node* sibling = Node::create();
+    scene->addChild(sibling);
+    sibling->runAction(MoveBy::create(1, {10, 0}));
+    run(1.0);
+    EXPECT_NEAR(sibling->getPositionX(), 10, 1e-3);
+    EXPECT_EQ(scene->getChildren().size(), 1u);
+}
+
+TEST_F(ActionsTest, ActionsOfNodesOutsideTheRunningSceneWait) {
+    Node* loose = Node::create();
+    loose->retain();
+    loose->runAction(MoveBy::create(1, {100, 0}));
+    run(0.5);
+    EXPECT_EQ(loose->getPositionX(), 0) << "not in a running scene";
+    scene->addChild(loose);
+    run(0.5);
+    EXPECT_NEAR(loose->getPositionX(), 50, 1e-3);
+    loose->release();
+}
+
+TEST_F(ActionsTest, SameOutcomeWhateverTheStepSize) {
+    auto play = [this](double frame) {
+        Director::shared().reset();
+        scene = Scene::create();
+        Director::shared().runWithScene(scene);
+        std::vector<std::pair<int, Ticks>> log;
+        Node* a = Node::create();
+        scene->addChild(a);
+        for (int i = 0; i < 5; ++i) {
+            a->runAction(Sequence::create(
+                {DelayTime::create(0.15f * static_cast<float>(i)), MoveBy::create(0.15f, {10, 0}),
+                 CallFunc::create([&log, i, a] {
+                     log.emplace_back(i, Director::shared().now());
+                     a->scheduleOnce(
+                         [&log, i](float) { log.emplace_back(100 + i, Director::shared().now()); },
+                         0.05f, "k" + std::to_string(i));
+                 })}));
+        }
+        run(2.0, frame);
+        return std::make_pair(log, a->getPositionX());
+    };
+    auto fine = play(1.0 / 60);
+    EXPECT_EQ(play(0.5), fine);
+    EXPECT_EQ(play(0.007), fine);
+    EXPECT_EQ(fine.first.size(), 10u);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,152 @@
+#include "core_fixture.h"
+#include "engine/core/action.h"
+
+namespace engine::testing {
+namespace {
+
+// A screen-like layer that counts its frames and the touches it gets.
+struct Screen : Layer {
+    int frames = 0, touches = 0, backs = 0;
+    Screen() {
+        auto* l = Director::shared().events().addTouchListener(this);
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [this](Touch&) {
+            ++touches;
+            return true;
+        };
+        auto* k = Director::shared().events().addKeyboardListener(this);
+        k->onKeyReleased = [this](KeyCode key) { backs += key == KeyCode::Back; };
+        scheduleUpdate();
+    }
+    void update(float) override { ++frames; }
+};
+
+struct Made {
+    Scene* scene;
+    Screen* screen;
+};
+Made makeScreen() {
+    Scene* s = Scene::create();
+    auto* l = make<Screen>();
+    s->addChild(l);
+    return {s, l};
+}
+
+class DirectorTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Director::shared().reset(); }
+    void TearDown() override { Director::shared().reset(); }
+    static void frame() { Director::shared().advance(1.0 / 60); }
+    static void tap() {
+        Director::shared().touchDown({100, 100});
+        Director::shared().touchUp({100, 100});
+    }
+    static void resetCounts(Screen* a, Screen* b) {
+        a->frames = a->touches = b->frames = b->touches = 0;
+    }
+};
+
+TEST_F(DirectorTest, PushAndPopWithAndWithoutFades) {
+    struct Case {
+        float fade;
+        int framesBlocked;  // frames after the switch during which nobody gets touches
+    };
+    for (Case c : {Case{0.0f, 0}, Case{-1.0f, 0}, Case{0.25f, 14}}) {
+        SCOPED_TRACE(c.fade);
+        Director::shared().reset();
+        Made a = makeScreen(), b = makeScreen();
+        a.scene->retain();  // keep the handles valid for the checks below
+        b.scene->retain();
+        Director::shared().runWithScene(a.scene);
+        frame();
+        tap();
+        EXPECT_EQ(a.screen->touches, 1);
+
+        Director::shared().pushScene(b.scene, c.fade);
+        tap();  // asked for, not yet done: nobody takes this touch
+        EXPECT_EQ(a.screen->touches, 1);
+        resetCounts(a.screen, b.screen);
+        frame();
+        EXPECT_EQ(Director::shared().getRunningScene(), b.scene);
+        EXPECT_EQ(Director::shared().sceneStack().size(), 2u);
+        EXPECT_EQ(a.screen->frames, 0) << "the scene below gets no updates";
+        EXPECT_EQ(b.screen->frames, 1) << "the new scene runs from the first frame of the fade";
+        for (int i = 0; i < c.framesBlocked; ++i) {
+            tap();
+            frame();
+        }
+        EXPECT_EQ(a.screen->touches + b.screen->touches, 0);
+        frame();
+        tap();
+        EXPECT_EQ(b.screen->touches, 1);
+        EXPECT_EQ(a.screen->touches, 0);
+
+        Director::shared().popScene(c.fade);
+        for (int i = 0; i <= c.framesBlocked + 1; ++i) frame();
+        tap();
+        EXPECT_EQ(a.screen->touches, 1);
+        EXPECT_EQ(b.screen->touches, 1);
+        EXPECT_EQ(Director::shared().sceneStack().size(), 1u);
+        EXPECT_FALSE(b.scene->isRunning());
+        a.scene->release();
+        b.scene->release();
+    }
+}
+
+TEST_F(DirectorTest, ReplaceFreesTheOldSceneOnceTheFadeIsOver) {
+    Made a = makeScreen();
+    Director::shared().runWithScene(a.scene);
+    frame();
+    Made b = makeScreen();  // made now: the frame's pool drain would free an unused scene
+    a.scene->retain();
+    EXPECT_EQ(a.scene->referenceCount(), 2);
+    Director::shared().replaceScene(b.scene, 0.25f);
+    frame();
+    EXPECT_EQ(Director::shared().sceneStack().size(), 1u);
+    EXPECT_GE(a.scene->referenceCount(), 2) << "still drawn during the first half of the fade";
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(a.scene->referenceCount(), 1) << "only our own reference is left";
+    a.scene->release();
+    Director::shared().keyReleased(KeyCode::Back);
+    EXPECT_EQ(b.screen->backs, 1);
+}
+
+TEST_F(DirectorTest, TimersOfACoveredSceneWaitUntilItShowsAgain) {
+    Made a = makeScreen();
+    Director::shared().runWithScene(a.scene);
+    frame();
+    int fired = 0;
+    a.screen->scheduleOnce([&](float) { ++fired; }, 0.5f, "t");
+    Director::shared().advance(0.25);
+    Director::shared().pushScene(makeScreen().scene, 0);
+    for (int i = 0; i < 10; ++i) Director::shared().advance(0.1);
+    EXPECT_EQ(fired, 0);
+    Director::shared().popScene(0);
+    Director::shared().advance(0.2);  // 0.25 s were left when it was covered
+    EXPECT_EQ(fired, 0);
+    Director::shared().advance(0.1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheApplication) {
+    Made a = makeScreen();
+    Director::shared().runWithScene(a.scene);
+    frame();
+    EXPECT_FALSE(Director::shared().hasEnded());
+    Director::shared().popScene();
+    frame();
+    EXPECT_TRUE(Director::shared().hasEnded());
+}
+
+TEST(DirectorView, FramePixelsStretchToDesignUnits) {
+    Director::shared().reset();
+    Director::shared().setFrameSize({1024, 768});
+    EXPECT_EQ(Director::shared().frameToDesign({0, 0}), Vec2(0, 1536));
+    EXPECT_EQ(Director::shared().frameToDesign({512, 384}), Vec2(1024, 768));
+    Director::shared().setFrameSize({2340, 1080});  // a long phone: both axes stretch
+    EXPECT_EQ(Director::shared().frameToDesign({2340, 1080}), Vec2(2048, 0));
+    Director::shared().reset();
+}
+
+}  // namespace
+}  // namespace engine::testing
