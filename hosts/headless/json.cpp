@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace json {
 
@@ -113,7 +114,7 @@ class Parser {
             skipSpace();
             Value member;
             if (!value(member, depth + 1)) return false;
-            v.object.emplace_back(std::move(key), std::move(member));
+            v.object.push_back(Member{std::move(key), std::move(member)});
             skipSpace();
             if (peek() == ',') {
                 ++pos_;

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace json {
+
+struct Member;
 
 struct Value {
     enum class Type { Null, Bool, Number, String, Array, Object };
@@ -17,10 +18,15 @@ struct Value {
     double number = 0;
     std::string string;
     std::vector<Value> array;
-    std::vector<std::pair<std::string, Value>> object;  // in file order, keys unique
+    std::vector<Member> object;  // in file order, keys unique
 
     const Value* find(std::string_view key) const;
     bool isInteger() const;  // a number with no fractional part, within int range
+};
+
+struct Member {
+    std::string key;
+    Value value;
 };
 
 const char* TypeName(Value::Type type);
