@@ -51,31 +51,29 @@ struct FontCache::Impl {
         return faces.emplace(path, std::move(face)).first->second.get();
     }
 
+    // The fallback font's face, or null when there is none or it does not load.
+    FontFace* fallbackFace() {
+        if (fallbackName.empty()) return nullptr;
+        const std::string& path = resolve(fallbackName);
+        bool fresh = false;
+        std::string error;
+        FontFace* f = find(path, fresh, error);
+        if (fresh) report("text: cannot load fallback font \"" + path + "\": " + error);
+        return f;
+    }
+
     FontFace& face(const std::string& name) {
         const std::string& path = resolve(name);
         bool fresh = false;
         std::string error;
         if (FontFace* f = find(path, fresh, error)) return *f;
 
-        FontFace* fallback = nullptr;
-        std::string fallbackPath;
-        if (!fallbackName.empty()) {
-            fallbackPath = resolve(fallbackName);
-            if (fallbackPath != path) {
-                bool fallbackFresh = false;
-                std::string fallbackError;
-                fallback = find(fallbackPath, fallbackFresh, fallbackError);
-                if (fallbackFresh) {
-                    report("text: cannot load fallback font \"" + fallbackPath +
-                           "\": " + fallbackError);
-                }
-            }
-        }
+        FontFace* fallback = fallbackFace();
         if (fresh) {
             std::string shown =
                 path == name ? "\"" + path + "\"" : "\"" + name + "\" (\"" + path + "\")";
             report("text: cannot load font " + shown + ": " + error + "; " +
-                   (fallback ? "using \"" + fallbackPath + "\" instead"
+                   (fallback ? "using \"" + fallback->path() + "\" instead"
                              : "measuring it with fixed advances and drawing no glyphs"));
         }
         return fallback ? *fallback : standIn;
@@ -134,6 +132,10 @@ std::unique_lock<std::mutex> FontCacheAccess::lock(FontCache& cache) {
 
 FontFace& FontCacheAccess::face(FontCache& cache, const std::string& name) {
     return cache.impl_->face(name);
+}
+
+FontFace* FontCacheAccess::fallback(FontCache& cache) {
+    return cache.impl_->fallbackFace();
 }
 
 void FontCacheAccess::report(FontCache& cache, const std::string& line) {

@@ -25,6 +25,8 @@ struct FontCacheAccess {
     static std::unique_lock<std::mutex> lock(FontCache& cache);
     // The face for a font name (resolved, loaded on first use, or the fallback / stand-in).
     static FontFace& face(FontCache& cache, const std::string& name);
+    // The fallback font's face, for characters the face lacks; null when there is none.
+    static FontFace* fallback(FontCache& cache);
     // One line to the cache's log.
     static void report(FontCache& cache, const std::string& line);
 };

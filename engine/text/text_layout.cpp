@@ -21,6 +21,7 @@ struct Shaped {
     std::uint32_t glyph;
     float advance;
     float kernBefore;  // kerning against the previous glyph of the paragraph
+    bool fromFallback;
 };
 
 // Width of glyphs [a, b) set on one line.
@@ -101,7 +102,10 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& 
         std::size_t a, b;
     };
     std::vector<std::vector<Shaped>> paragraphs(1);
+    FontFace* alt = face.drawable() ? FontCacheAccess::fallback(cache) : nullptr;
+    if (alt == &face || (alt && !alt->drawable())) alt = nullptr;
     std::uint32_t prev = 0;
+    bool prevFromFallback = false;
     for (char32_t cp : decodeUtf8(utf8)) {
         if (cp == U'\n') {
             paragraphs.emplace_back();
@@ -110,10 +114,21 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& 
         }
         if (cp < 0x20 || cp == 0x7F) continue;
         std::uint32_t gi = face.glyphIndex(cp);
-        float adv = face.advance(gi) * k + out.boldStrength;
-        float kern = prev ? face.kerning(prev, gi) * k : 0;
-        paragraphs.back().push_back({cp, gi, adv, kern});
+        bool fromFallback = false;
+        if (gi == 0 && alt) {
+            if (std::uint32_t altGlyph = alt->glyphIndex(cp)) {
+                gi = altGlyph;
+                fromFallback = true;
+            }
+        }
+        FontFace& src = fromFallback ? *alt : face;
+        const float scale = size / static_cast<float>(src.unitsPerEm());
+        float adv = src.advance(gi) * scale + out.boldStrength;
+        // Pairs kern only within one face.
+        float kern = prev && prevFromFallback == fromFallback ? src.kerning(prev, gi) * scale : 0;
+        paragraphs.back().push_back({cp, gi, adv, kern, fromFallback});
         prev = gi;
+        prevFromFallback = fromFallback;
     }
     const float maxWidth = std::max(box.width - 2 * o, 0.0f);
     std::vector<Line> lines;
@@ -154,7 +169,7 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& 
         for (std::size_t j = l.a; j < l.b; ++j) {
             const Shaped& s = (*l.para)[j];
             if (j > l.a) pen += s.kernBefore;
-            out.glyphs.push_back({s.cp, s.glyph, {pen, baseline}, s.advance});
+            out.glyphs.push_back({s.cp, s.glyph, {pen, baseline}, s.advance, s.fromFallback});
             pen += s.advance;
         }
         line.glyphCount = out.glyphs.size() - line.firstGlyph;

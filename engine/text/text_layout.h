@@ -5,8 +5,10 @@
 // Coordinates are design units with y up, origin at the bottom left of the content box.
 // Lines break at "\n"; with a box width, words that do not fit also move to the next line
 // (breaking at spaces, or inside a word longer than the whole width). Control characters other
-// than "\n" are dropped. Advances are the font's unhinted ones, with the pair kerning of its
-// kerning table when it has one; sizes scale exactly with the font size.
+// than "\n" are dropped. A character the font lacks comes from the fallback font when that has
+// it (see FontCache::setFallbackFont), else it is the font's missing-glyph box. Advances are the
+// font's unhinted ones, with the pair kerning of its kerning table when it has one; sizes scale
+// exactly with the font size.
 //
 // Content size: without a box, the widest line by (lines × line height), plus the outline width
 // on each side. Empty text is one empty line: 2 × outline wide, one line (+ 2 × outline) high.
@@ -28,6 +30,7 @@ struct PlacedGlyph {
     std::uint32_t glyph = 0;  // index in the face
     Vec2 origin;              // pen position on the baseline
     float advance = 0;
+    bool fromFallback = false;  // the font lacks it; the fallback font's glyph stands in
 };
 
 struct TextLine {

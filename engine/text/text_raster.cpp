@@ -54,8 +54,8 @@ struct Frame {
 };
 
 // Glyph ink (filled, or with a stroke of `stroke` pixels) moved by (dx, dy) pixels, y up.
-void drawGlyphs(Mask& m, FontFace& face, const TextLayout& layout, const Frame& f, float stroke,
-                float dx, float dy) {
+void drawGlyphs(Mask& m, FontFace& face, FontFace* alt, const TextLayout& layout, const Frame& f,
+                float stroke, float dx, float dy) {
     if (!face.drawable() || layout.fontSize <= 0) return;
     const float pixelSize = layout.fontSize * f.scale;
     const float embolden = layout.boldStrength * f.scale;
@@ -71,7 +71,8 @@ void drawGlyphs(Mask& m, FontFace& face, const TextLayout& layout, const Frame& 
             phase = 0;
         }
         int iy = static_cast<int>(std::lround(f.y(g.origin.y) - dy));
-        const GlyphImage& img = face.image(g.glyph, pixelSize, embolden, stroke, phase);
+        FontFace& src = g.fromFallback && alt ? *alt : face;
+        const GlyphImage& img = src.image(g.glyph, pixelSize, embolden, stroke, phase);
         if (!img.coverage.empty()) m.blit(img, ix + img.left, iy - img.top);
     }
 }
@@ -161,11 +162,12 @@ TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float
     out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
 
     FontFace& face = FontCacheAccess::face(cache, style.fontFile);
+    FontFace* alt = FontCacheAccess::fallback(cache);
     const Frame f{s, static_cast<float>(left), static_cast<float>(out.height - bottom)};
     const float stroke = layout.outlineWidth * s;
 
     auto body = [&](Mask& m, float grow, float dx, float dy) {
-        drawGlyphs(m, face, layout, f, grow, dx, dy);
+        drawGlyphs(m, face, alt, layout, f, grow, dx, dy);
         if (style.underline) drawUnderlines(m, layout, f, grow, dx, dy);
     };
     if (style.shadow) {
@@ -180,7 +182,7 @@ TextBitmap rasterizeText(const TextLayout& layout, const TextStyle& style, float
     }
     {
         Mask m(out.width, out.height);
-        drawGlyphs(m, face, layout, f, 0, 0, 0);
+        drawGlyphs(m, face, alt, layout, f, 0, 0, 0);
         paint(out.rgba, m, style.color);
     }
     if (style.underline) {

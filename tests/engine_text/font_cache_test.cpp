@@ -77,6 +77,32 @@ TEST_F(CacheWithLog, FallbackFontTakesOverAMissingOne) {
     EXPECT_EQ(viaFallback.contentSize, direct.contentSize);
 }
 
+TEST_F(CacheWithLog, FallbackFontFillsInCharactersTheFontLacks) {
+    // The extra-light cut has no card suits; the regular one does.
+    const std::string light = "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf";
+    const std::string spade = "\xE2\x99\xA0";
+    TextStyle st = test::sans(40);
+    st.fontFile = light;
+    TextLayout without = layoutText("a" + spade, st, cache);
+    ASSERT_EQ(without.glyphs.size(), 2u);
+    EXPECT_EQ(without.glyphs[1].glyph, 0u) << "the missing-glyph box";
+
+    cache.setFallbackFont(kSans);
+    TextLayout with = layoutText("a" + spade, st, cache);
+    ASSERT_EQ(with.glyphs.size(), 2u);
+    EXPECT_FALSE(with.glyphs[0].fromFallback);
+    EXPECT_TRUE(with.glyphs[1].fromFallback);
+    EXPECT_NE(with.glyphs[1].glyph, 0u);
+    TextLayout regular = layoutText(spade, test::sans(40), cache);
+    EXPECT_FLOAT_EQ(with.glyphs[1].advance, regular.glyphs[0].advance);
+
+    // Drawn from the fallback face: the same ink as the regular font's spade.
+    TextLayout lone = layoutText(spade, st, cache);
+    EXPECT_EQ(test::ink(rasterizeText(lone, st, 1, cache)).pixels,
+              test::ink(rasterizeText(regular, test::sans(40), 1, cache)).pixels);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(CacheWithLog, ResolverTurnsNamesIntoFiles) {
     cache.setResolver([](const std::string& name) {
         return "/usr/share/fonts/truetype/dejavu/" + name + ".ttf";
