@@ -35,6 +35,9 @@ struct TextStyle {
     Size box{0, 0};
     TextHAlign hAlign = TextHAlign::Left;
     TextVAlign vAlign = TextVAlign::Top;
+
+    // A label lays its text out again only when its style really changed.
+    bool operator==(const TextStyle&) const = default;
 };
 
 }  // namespace engine
