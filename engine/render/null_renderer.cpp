@@ -1,0 +1,46 @@
+#include "engine/render/null_renderer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void NullRenderer::render(const RenderQueue& queue, Size designSize) {
+    FrameStats s;
+    std::size_t depth = 0, maxDepth = 0;
+    // The batch a GPU renderer would still be filling: its picture and blend mode.
+    const Texture* texture = nullptr;
+    BlendMode blend = BlendMode::Alpha;
+    bool open = false;
+    for (const DrawCommand& cmd : queue.commands) {
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Quads:
+                if (cmd.quadCount == 0) break;
+                s.quads += cmd.quadCount;
+                if (!open || cmd.texture != texture || cmd.blend != blend) {
+                    ++s.drawCalls;
+                    texture = cmd.texture;
+                    blend = cmd.blend;
+                    open = true;
+                }
+                break;
+            case DrawCommand::Kind::ClipBegin:
+                ++s.clips;
+                maxDepth = std::max(maxDepth, ++depth);
+                open = false;  // the stencil pass needs its own state
+                break;
+            case DrawCommand::Kind::ClipContent:
+                open = false;
+                break;
+            case DrawCommand::Kind::ClipEnd:
+                if (depth > 0) --depth;
+                open = false;
+                break;
+        }
+    }
+    stats_ = s;
+    maxDepth_ = maxDepth;
+    design_ = designSize;
+    ++frames_;
+}
+
+}  // namespace engine
