@@ -1,0 +1,610 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/texture.h"
+
+namespace engine {
+
+namespace {
+
+// No #version line: desktop GL reads these as GLSL 1.10, ES and WebGL as GLSL ES 1.00.
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+}
+)";
+
+// Pictures are premultiplied at upload, so the vertex colour (premultiplied above) simply
+// multiplies. u_alphaCut is below 0 except while a stencil is drawn.
+const char* kFragmentShader = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+uniform sampler2D u_texture;
+uniform float u_alphaCut;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    if (c.a <= u_alphaCut) discard;
+    gl_FragColor = c * v_color;
+}
+)";
+
+enum : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+constexpr std::uint32_t kMaxQuadsPerDraw = 16383;  // 16-bit indices
+constexpr int kBorder = 1;                         // edge pixels copied around each atlas picture
+constexpr std::uint64_t kOwnTextureIdleFrames = 600;
+
+// Every atlas epoch in the process is unique, so a handle left on a texture by one renderer
+// (or by an atlas since started over) never passes for a slot of another.
+std::atomic<std::uint32_t> nextEpoch{1};
+
+std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
+    return static_cast<std::uint8_t>((c * a + 127) / 255);
+}
+
+GLuint compile(const gl::Api& gl, GLenum type, const char* source, std::string* error) {
+    GLuint shader = gl.CreateShader(type);
+    gl.ShaderSource(shader, 1, &source, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(const Options& options) : options_(options) {}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(gl::ProcLookup lookup, std::string* error,
+                                               const Options& options) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer(options));
+    if (!r->init(lookup, error)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::init(gl::ProcLookup lookup, std::string* error) {
+    const char* missing = nullptr;
+    if (!gl::loadApi(gl_, lookup, &missing)) {
+        if (error) *error = std::string("the GL context lacks ") + missing;
+        return false;
+    }
+    auto str = [&](GLenum e) {
+        const GLubyte* s = gl_.GetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    description_ = str(GL_VERSION) + " (" + str(GL_RENDERER) + ")";
+
+    GLuint vs = compile(gl_, GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = compile(gl_, GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        gl_.DeleteShader(vs);
+        return false;
+    }
+    program_ = gl_.CreateProgram();
+    gl_.AttachShader(program_, vs);
+    gl_.AttachShader(program_, fs);
+    gl_.BindAttribLocation(program_, kPosition, "a_position");
+    gl_.BindAttribLocation(program_, kTexCoord, "a_texCoord");
+    gl_.BindAttribLocation(program_, kColor, "a_color");
+    gl_.LinkProgram(program_);
+    gl_.DeleteShader(vs);
+    gl_.DeleteShader(fs);
+    GLint linked = 0;
+    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl_.GetProgramInfoLog(program_, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader program does not link: ") + log;
+        return false;
+    }
+    uProjection_ = gl_.GetUniformLocation(program_, "u_projection");
+    uTexture_ = gl_.GetUniformLocation(program_, "u_texture");
+    uAlphaCut_ = gl_.GetUniformLocation(program_, "u_alphaCut");
+
+    // One index buffer serves every batch: quads are BL, BR, TL, TR.
+    std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
+    for (std::uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        auto b = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = b;
+        i[1] = static_cast<GLushort>(b + 1);
+        i[2] = static_cast<GLushort>(b + 2);
+        i[3] = static_cast<GLushort>(b + 1);
+        i[4] = static_cast<GLushort>(b + 3);
+        i[5] = static_cast<GLushort>(b + 2);
+    }
+    gl_.GenBuffers(1, &ibo_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                   GL_STATIC_DRAW);
+    gl_.GenBuffers(1, &vbo_);
+
+    GLint maxSize = 0;
+    gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > 0) options_.pageSize = std::min(options_.pageSize, static_cast<int>(maxSize));
+    options_.ownTextureSide = std::min(options_.ownTextureSide, options_.pageSize - 2 * kBorder);
+
+    GLint vp[4] = {0, 0, 0, 0};
+    gl_.GetIntegerv(GL_VIEWPORT, vp);
+    viewportW_ = vp[2];
+    viewportH_ = vp[3];
+    epoch_ = nextEpoch++;
+    gl_.GetError();  // start the first frame with a clean error flag
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    if (!program_) return;
+    for (Slot& s : slots_)
+        if (s.alive && s.page < 0) gl_.DeleteTextures(1, &s.texture);
+    for (Page& p : pages_) gl_.DeleteTextures(1, &p.texture);
+    gl_.DeleteBuffers(1, &vbo_);
+    gl_.DeleteBuffers(1, &ibo_);
+    gl_.DeleteProgram(program_);
+}
+
+void GlRenderer::setViewport(int widthPixels, int heightPixels) {
+    viewportW_ = std::max(0, widthPixels);
+    viewportH_ = std::max(0, heightPixels);
+}
+
+GlRenderer::AtlasStats GlRenderer::atlasStats() const {
+    AtlasStats s;
+    s.pages = pages_.size();
+    for (const Slot& slot : slots_)
+        if (slot.alive && slot.page < 0) ++s.ownTextures;
+    s.uploads = uploads_;
+    s.resets = resets_;
+    long long used = 0;
+    for (const Page& p : pages_) used += p.packer.usedArea();
+    if (!pages_.empty())
+        s.fill = static_cast<double>(used) /
+                 (static_cast<double>(options_.pageSize) * options_.pageSize * pages_.size());
+    return s;
+}
+
+// --- Atlas --------------------------------------------------------------------------------
+
+GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    std::uintptr_t handle = texture->rendererHandle;
+    Slot* slot = nullptr;
+    if ((handle >> 32) == epoch_ && (handle & 0xffffffffu) != 0) {
+        std::size_t index = (handle & 0xffffffffu) - 1;
+        if (index < slots_.size() && slots_[index].alive && slots_[index].owner == texture)
+            slot = &slots_[index];
+    }
+    if (slot && slot->version != texture->version()) {
+        // A label drew new text: reuse the place if the new pixels fit, else move.
+        bool fits = slot->page < 0 || (texture->width() + 2 * kBorder <= slot->area.width &&
+                                       texture->height() + 2 * kBorder <= slot->area.height);
+        if (!fits) {
+            slot->alive = false;
+            slot = nullptr;
+        } else if (!uploadInto(*slot, *texture)) {
+            return nullptr;
+        }
+    }
+    if (!slot) {
+        slot = allocate(*texture);
+        if (!slot) {
+            if (full) *full = true;
+            return nullptr;
+        }
+    }
+    slot->lastUsed = frame_;
+    return slot;
+}
+
+GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
+    int w = texture.width(), h = texture.height();
+    Slot slot;
+    slot.owner = &texture;
+    if (w > options_.ownTextureSide || h > options_.ownTextureSide) {
+        std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (w > options_.pageSize || h > options_.pageSize) {
+            // Larger than the GPU takes; drawn as nothing rather than crashing the frame.
+            static bool told = false;
+            if (!told)
+                std::fprintf(stderr, "[render] picture \"%s\" (%dx%d) exceeds the GPU's %d px\n",
+                             texture.name().c_str(), w, h, options_.pageSize);
+            told = true;
+            return nullptr;
+        }
+        if (ownBytes_ + bytes > options_.maxOwnTextureBytes) return nullptr;
+        gl_.GenTextures(1, &slot.texture);
+        slot.bytes = bytes;
+        ownBytes_ += bytes;
+    } else {
+        std::optional<PackedRect> rect;
+        std::size_t page = 0;
+        for (; page < pages_.size() && !rect; ++page)
+            rect = pages_[page].packer.insert(w + 2 * kBorder, h + 2 * kBorder);
+        if (!rect) {
+            if (static_cast<int>(pages_.size()) >= options_.maxPages) return nullptr;
+            Page p{0, SkylinePacker(options_.pageSize, options_.pageSize)};
+            gl_.GenTextures(1, &p.texture);
+            gl_.BindTexture(GL_TEXTURE_2D, p.texture);
+            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, options_.pageSize, options_.pageSize, 0,
+                           GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            boundTexture_ = p.texture;
+            pages_.push_back(std::move(p));
+            page = pages_.size();
+            rect = pages_.back().packer.insert(w + 2 * kBorder, h + 2 * kBorder);
+            if (!rect) return nullptr;
+        }
+        slot.page = static_cast<int>(page - 1);
+        slot.texture = pages_[page - 1].texture;
+        slot.area = *rect;
+    }
+    slot.alive = true;
+    slots_.push_back(slot);
+    Slot& placed = slots_.back();
+    if (!uploadInto(placed, texture)) {
+        placed.alive = false;
+        return nullptr;
+    }
+    texture.rendererHandle =
+        (static_cast<std::uintptr_t>(epoch_) << 32) | static_cast<std::uintptr_t>(slots_.size());
+    return &placed;
+}
+
+bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
+    int w = texture.width(), h = texture.height();
+    const std::vector<std::uint8_t>& src = texture.pixels();
+    if (src.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.BindTexture(GL_TEXTURE_2D, slot.texture);
+    boundTexture_ = slot.texture;
+    if (slot.page < 0) {
+        staging_.resize(src.size());
+        for (std::size_t i = 0; i + 3 < src.size(); i += 4) {
+            std::uint8_t a = src[i + 3];
+            staging_[i] = premultiply(src[i], a);
+            staging_[i + 1] = premultiply(src[i + 1], a);
+            staging_[i + 2] = premultiply(src[i + 2], a);
+            staging_[i + 3] = a;
+        }
+        std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        ownBytes_ = ownBytes_ - slot.bytes + bytes;
+        slot.bytes = bytes;
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       staging_.data());
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        slot.u0 = slot.v0 = 0;
+        slot.su = slot.sv = 1;
+    } else {
+        // The picture plus a border repeating its edge pixels, premultiplied.
+        int bw = w + 2 * kBorder, bh = h + 2 * kBorder;
+        staging_.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh) * 4);
+        for (int y = 0; y < bh; ++y) {
+            int sy = std::clamp(y - kBorder, 0, h - 1);
+            for (int x = 0; x < bw; ++x) {
+                int sx = std::clamp(x - kBorder, 0, w - 1);
+                const std::uint8_t* p =
+                    &src[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
+                          static_cast<std::size_t>(sx)) *
+                         4];
+                std::uint8_t* d = &staging_[(static_cast<std::size_t>(y) * bw + x) * 4];
+                d[0] = premultiply(p[0], p[3]);
+                d[1] = premultiply(p[1], p[3]);
+                d[2] = premultiply(p[2], p[3]);
+                d[3] = p[3];
+            }
+        }
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, slot.area.x, slot.area.y, bw, bh, GL_RGBA,
+                          GL_UNSIGNED_BYTE, staging_.data());
+        auto page = static_cast<float>(options_.pageSize);
+        slot.u0 = static_cast<float>(slot.area.x + kBorder) / page;
+        slot.v0 = static_cast<float>(slot.area.y + kBorder) / page;
+        slot.su = static_cast<float>(w) / page;
+        slot.sv = static_cast<float>(h) / page;
+    }
+    slot.version = texture.version();
+    texture.rendererVersion = texture.version();
+    ++uploads_;
+    return true;
+}
+
+void GlRenderer::resetAtlas() {
+    for (Slot& s : slots_)
+        if (s.alive && s.page < 0) gl_.DeleteTextures(1, &s.texture);
+    slots_.clear();
+    ownBytes_ = 0;
+    for (Page& p : pages_) p.packer.reset();
+    epoch_ = nextEpoch++;
+    ++resets_;
+}
+
+void GlRenderer::collectOwnTextures() {
+    // Textures of their own hold large pictures (backgrounds, photos); one not drawn for a
+    // while is given back. If its picture shows again it is simply uploaded again.
+    for (Slot& s : slots_) {
+        if (s.alive && s.page < 0 && frame_ - s.lastUsed > kOwnTextureIdleFrames) {
+            gl_.DeleteTextures(1, &s.texture);
+            if (boundTexture_ == s.texture) boundTexture_ = 0;
+            ownBytes_ -= s.bytes;
+            s.alive = false;
+        }
+    }
+}
+
+// --- Frame --------------------------------------------------------------------------------
+
+void GlRenderer::render(const RenderQueue& queue, Size designSize) {
+    ++frame_;
+    stats_ = {};
+    if (frame_ % 120 == 0) collectOwnTextures();
+
+    // Every picture of the frame must be resident before vertices point into the atlas; a
+    // full atlas starts over once, with only this frame's pictures.
+    commandSlots_.assign(queue.commands.size(), nullptr);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool full = false;
+        for (std::size_t i = 0; i < queue.commands.size(); ++i) {
+            const DrawCommand& cmd = queue.commands[i];
+            if (cmd.kind == DrawCommand::Kind::Quads && cmd.quadCount > 0)
+                commandSlots_[i] = resident(cmd.texture, &full);
+        }
+        if (!full || attempt == 1) break;
+        resetAtlas();
+    }
+
+    // Vertices with atlas coordinates; one extra quad covers the whole design area.
+    std::size_t quads = queue.quadCount();
+    vertices_.resize((quads + 1) * 4);
+    for (std::size_t i = 0; i < queue.commands.size(); ++i) {
+        const DrawCommand& cmd = queue.commands[i];
+        const Slot* slot = commandSlots_[i];
+        if (cmd.kind != DrawCommand::Kind::Quads || !slot) continue;
+        std::size_t begin = static_cast<std::size_t>(cmd.firstQuad) * 4;
+        std::size_t end =
+            std::min(begin + static_cast<std::size_t>(cmd.quadCount) * 4, queue.vertices.size());
+        for (std::size_t v = begin; v < end; ++v) {
+            const Vertex& in = queue.vertices[v];
+            vertices_[v] = {in.x,
+                            in.y,
+                            slot->u0 + in.u * slot->su,
+                            slot->v0 + in.v * slot->sv,
+                            in.color.r,
+                            in.color.g,
+                            in.color.b,
+                            in.color.a};
+        }
+    }
+    fullQuad_ = static_cast<std::uint32_t>(quads);
+    {
+        float w = designSize.width, h = designSize.height;
+        GpuVertex* f = &vertices_[quads * 4];
+        f[0] = {-1, -1, 0, 0, 255, 255, 255, 255};
+        f[1] = {w + 1, -1, 0, 0, 255, 255, 255, 255};
+        f[2] = {-1, h + 1, 0, 0, 255, 255, 255, 255};
+        f[3] = {w + 1, h + 1, 0, 0, 255, 255, 255, 255};
+    }
+
+    gl_.Viewport(0, 0, viewportW_, viewportH_);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Disable(GL_STENCIL_TEST);
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.StencilMask(0xff);
+    gl_.ClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, clear_.a / 255.0f);
+    gl_.ClearStencil(0);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (designSize.width <= 0 || designSize.height <= 0) return;
+
+    gl_.UseProgram(program_);
+    gl_.Uniform4f(uProjection_, 2.0f / designSize.width, 2.0f / designSize.height, -1.0f, -1.0f);
+    gl_.Uniform1i(uTexture_, 0);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    alphaCut_ = -2;
+    setAlphaCut(-1);
+    gl_.Enable(GL_BLEND);
+    boundBlend_ = -1;
+    boundTexture_ = 0;
+    clipDepth_ = 0;
+
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    auto bytes = vertices_.size() * sizeof(GpuVertex);
+    if (bytes > vboBytes_) {
+        vboBytes_ = std::max(bytes, vboBytes_ * 2);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr,
+                       GL_STREAM_DRAW);
+    }
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl_.EnableVertexAttribArray(kPosition);
+    gl_.EnableVertexAttribArray(kTexCoord);
+    gl_.EnableVertexAttribArray(kColor);
+    pointAttributes(0);
+
+    Batch batch;
+    for (std::size_t i = 0; i < queue.commands.size(); ++i) {
+        const DrawCommand& cmd = queue.commands[i];
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Quads: {
+                const Slot* slot = commandSlots_[i];
+                if (!slot || cmd.quadCount == 0) break;
+                stats_.quads += cmd.quadCount;
+                if (batch.count > 0 && batch.texture == slot->texture && batch.blend == cmd.blend &&
+                    batch.first + batch.count == cmd.firstQuad) {
+                    batch.count += cmd.quadCount;
+                } else {
+                    flush(batch);
+                    batch = {slot->texture, cmd.blend, cmd.firstQuad, cmd.quadCount};
+                }
+                break;
+            }
+            case DrawCommand::Kind::ClipBegin:
+                flush(batch);
+                ++stats_.clips;
+                beginClip(cmd);
+                break;
+            case DrawCommand::Kind::ClipContent:
+                flush(batch);
+                clipContent();
+                break;
+            case DrawCommand::Kind::ClipEnd:
+                flush(batch);
+                endClip();
+                break;
+        }
+    }
+    flush(batch);
+    if (clipDepth_ > 0) {  // an unbalanced list: leave the context as we found it
+        gl_.Disable(GL_STENCIL_TEST);
+        gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        clipDepth_ = 0;
+    }
+}
+
+void GlRenderer::flush(Batch& batch) {
+    if (batch.count == 0) return;
+    drawQuads(batch.texture, batch.blend, batch.first, batch.count);
+    batch.count = 0;
+}
+
+void GlRenderer::pointAttributes(std::uint32_t firstQuad) {
+    attributeBase_ = firstQuad;
+    auto base = static_cast<std::uintptr_t>(firstQuad) * 4 * sizeof(GpuVertex);
+    auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    gl_.VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                            at(offsetof(GpuVertex, x)));
+    gl_.VertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                            at(offsetof(GpuVertex, u)));
+    gl_.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                            at(offsetof(GpuVertex, r)));
+}
+
+void GlRenderer::drawQuads(GLuint texture, BlendMode blend, std::uint32_t first,
+                           std::uint32_t count) {
+    if (texture != boundTexture_) {
+        gl_.BindTexture(GL_TEXTURE_2D, texture);
+        boundTexture_ = texture;
+    }
+    if (static_cast<int>(blend) != boundBlend_) {
+        if (blend == BlendMode::Additive)
+            gl_.BlendFunc(GL_ONE, GL_ONE);
+        else
+            gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        boundBlend_ = static_cast<int>(blend);
+    }
+    while (count > 0) {
+        // 16-bit indices reach kMaxQuadsPerDraw quads past the attribute base; move the base
+        // only when a batch would go beyond it.
+        if (first < attributeBase_ || first - attributeBase_ >= kMaxQuadsPerDraw)
+            pointAttributes(first);
+        std::uint32_t n = std::min(count, kMaxQuadsPerDraw - (first - attributeBase_));
+        auto offset = static_cast<std::uintptr_t>(first - attributeBase_) * 6 * sizeof(GLushort);
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                         reinterpret_cast<const void*>(offset));
+        ++stats_.drawCalls;
+        first += n;
+        count -= n;
+    }
+}
+
+void GlRenderer::setAlphaCut(float cut) {
+    if (cut == alphaCut_) return;
+    gl_.Uniform1f(uAlphaCut_, cut);
+    alphaCut_ = cut;
+}
+
+// Stencil levels: the area a clip at depth L may draw in holds L. A clip starts from the
+// area of its parent (L - 1), raises its own part to L, lets content draw where the stencil
+// is L, and on its end lowers its part back to L - 1, so siblings and parents see their
+// stencil as before.
+void GlRenderer::beginClip(const DrawCommand& cmd) {
+    if (clipDepth_ == 0) gl_.Enable(GL_STENCIL_TEST);
+    int level = ++clipDepth_;
+    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl_.StencilFunc(GL_EQUAL, level - 1, 0xff);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    if (cmd.inverted) {
+        // Inverted: all of the parent's area rises, then the stencil's shape falls back.
+        setAlphaCut(-1);
+        drawQuads(boundTexture_, BlendMode::Alpha, fullQuad_, 1);
+        gl_.StencilFunc(GL_EQUAL, level, 0xff);
+        gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    }
+    // A threshold of 1 or more means no alpha test: the stencil's whole quads count.
+    setAlphaCut(cmd.alphaThreshold >= 1.0f ? -1.0f : cmd.alphaThreshold);
+}
+
+void GlRenderer::clipContent() {
+    if (clipDepth_ == 0) return;
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.StencilFunc(GL_EQUAL, clipDepth_, 0xff);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    setAlphaCut(-1);
+}
+
+void GlRenderer::endClip() {
+    if (clipDepth_ == 0) return;
+    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl_.StencilFunc(GL_EQUAL, clipDepth_, 0xff);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    setAlphaCut(-1);
+    drawQuads(boundTexture_, BlendMode::Alpha, fullQuad_, 1);
+    --clipDepth_;
+    gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    if (clipDepth_ == 0)
+        gl_.Disable(GL_STENCIL_TEST);
+    else
+        gl_.StencilFunc(GL_EQUAL, clipDepth_, 0xff);
+}
+
+Image GlRenderer::screenshot() const {
+    Image image;
+    if (viewportW_ <= 0 || viewportH_ <= 0) return image;
+    image.width = viewportW_;
+    image.height = viewportH_;
+    std::size_t row = static_cast<std::size_t>(viewportW_) * 4;
+    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(viewportH_));
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadPixels(0, 0, viewportW_, viewportH_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    image.rgba.resize(flipped.size());
+    // GL's rows run bottom to top; pictures run top to bottom.
+    for (int y = 0; y < viewportH_; ++y)
+        std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
+                    &flipped[static_cast<std::size_t>(viewportH_ - 1 - y) * row], row);
+    return image;
+}
+
+}  // namespace engine

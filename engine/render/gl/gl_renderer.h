@@ -1,0 +1,131 @@
+#pragma once
+// The GPU renderer: OpenGL ES 2.0 / WebGL 1 subset, so desktop GL and the browser share it.
+//
+// Pictures are packed into atlas pages the first time a frame shows them (premultiplied, each
+// with a one-pixel border copied from its edge so filtering never picks up a neighbour); large
+// pictures get a texture of their own. A frame's quads go to the GPU in one vertex buffer and
+// are drawn with one call per run of the same page and blend mode. Clipping nodes write the
+// stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
+// clip raises the stencil level by one, so clips inside clips only draw where all agree.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/renderer.h"
+#include "engine/io/image.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/skyline_packer.h"
+
+namespace engine {
+
+class Texture;
+
+class GlRenderer : public Renderer {
+  public:
+    struct Options {
+        int pageSize = 2048;        // side of an atlas page, clamped to the context's limit
+        int maxPages = 6;           // more would start the atlas over
+        int ownTextureSide = 1024;  // pictures with a longer side get their own texture
+        std::size_t maxOwnTextureBytes = std::size_t{192} << 20;
+    };
+    struct AtlasStats {
+        std::size_t pages = 0, ownTextures = 0, uploads = 0, resets = 0;
+        double fill = 0;  // share of the pages' area holding pictures
+    };
+
+    // Needs a current context. nullptr and a one-line *error when functions or shaders fail.
+    static std::unique_ptr<GlRenderer> create(gl::ProcLookup lookup, std::string* error,
+                                              const Options& options);
+    static std::unique_ptr<GlRenderer> create(gl::ProcLookup lookup, std::string* error) {
+        return create(lookup, error, Options{});
+    }
+    ~GlRenderer() override;
+
+    // The drawable's size in pixels; the design area is stretched over all of it.
+    void setViewport(int widthPixels, int heightPixels);
+    void setClearColor(Color4B color) { clear_ = color; }
+    void render(const RenderQueue& queue, Size designSize) override;
+    FrameStats lastFrame() const override { return stats_; }
+    AtlasStats atlasStats() const;
+    // The frame just drawn (before the buffers are swapped), top row first.
+    Image screenshot() const;
+    // What the context says it is, e.g. "OpenGL ES 3.2 Mesa ... (llvmpipe ...)".
+    const std::string& contextDescription() const { return description_; }
+
+  private:
+    // Where a picture lives on the GPU.
+    struct Slot {
+        const Texture* owner = nullptr;
+        std::uint64_t version = 0;
+        GLuint texture = 0;
+        int page = -1;    // -1: a texture of its own
+        PackedRect area;  // in the page, border included
+        float u0 = 0, v0 = 0, su = 1, sv = 1;
+        std::size_t bytes = 0;  // of an own texture
+        std::uint64_t lastUsed = 0;
+        bool alive = false;
+    };
+    struct Batch {
+        GLuint texture = 0;
+        BlendMode blend = BlendMode::Alpha;
+        std::uint32_t first = 0, count = 0;
+    };
+    struct GpuVertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+
+    explicit GlRenderer(const Options& options);
+    bool init(gl::ProcLookup lookup, std::string* error);
+    // The slot holding the picture's current pixels, uploading it first if needed;
+    // nullptr when the atlas is full (or the picture cannot be drawn at all).
+    Slot* resident(const Texture* texture, bool* full);
+    bool uploadInto(Slot& slot, const Texture& texture);
+    Slot* allocate(const Texture& texture);
+    void resetAtlas();
+    void collectOwnTextures();
+    void flush(Batch& batch);
+    void drawQuads(GLuint texture, BlendMode blend, std::uint32_t first, std::uint32_t count);
+    void pointAttributes(std::uint32_t firstQuad);
+    void setAlphaCut(float cut);
+    void beginClip(const DrawCommand& cmd);
+    void clipContent();
+    void endClip();
+
+    gl::Api gl_;
+    Options options_;
+    std::string description_;
+    GLuint program_ = 0, vbo_ = 0, ibo_ = 0;
+    GLint uProjection_ = -1, uTexture_ = -1, uAlphaCut_ = -1;
+    int viewportW_ = 0, viewportH_ = 0;
+    Color4B clear_{0, 0, 0, 255};
+
+    // Atlas.
+    struct Page {
+        GLuint texture = 0;
+        SkylinePacker packer;
+    };
+    std::vector<Page> pages_;
+    std::deque<Slot> slots_;  // grows without moving, so Slot pointers of a frame stay valid
+    std::uint32_t epoch_ = 0;
+    std::size_t ownBytes_ = 0, uploads_ = 0, resets_ = 0;
+    std::vector<std::uint8_t> staging_;
+
+    // Per frame.
+    std::uint64_t frame_ = 0;
+    std::vector<GpuVertex> vertices_;
+    std::vector<Slot*> commandSlots_;
+    std::size_t vboBytes_ = 0;
+    std::uint32_t fullQuad_ = 0;  // a quad over the whole design area (stencil clears)
+    std::uint32_t attributeBase_ = 0;
+    GLuint boundTexture_ = 0;
+    int boundBlend_ = -1;
+    float alphaCut_ = -2;
+    int clipDepth_ = 0;
+    FrameStats stats_;
+};
+
+}  // namespace engine

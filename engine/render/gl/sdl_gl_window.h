@@ -1,0 +1,48 @@
+#pragma once
+// A window with a GL context through SDL: OpenGL ES 2.0 where the system offers it (the same
+// API the browser has), else desktop OpenGL 2.1. Also works with SDL's offscreen video driver
+// (SDL_VIDEODRIVER=offscreen, EGL without an X server) for screenshots in tests and tools.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/application.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct GlWindowOptions {
+    std::string title = "Veskaband";
+    int width = 1280, height = 960;
+    bool resizable = true;
+    bool fullscreen = false;
+    bool hidden = false;
+    bool vsync = true;
+    GLContextAttrs attrs;
+};
+
+class SdlGlWindow {
+  public:
+    // Initialises SDL's video part if needed. nullptr and a one-line *error on failure.
+    static std::unique_ptr<SdlGlWindow> open(const GlWindowOptions& options, std::string* error);
+    ~SdlGlWindow();
+    SdlGlWindow(const SdlGlWindow&) = delete;
+    SdlGlWindow& operator=(const SdlGlWindow&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    bool isES() const { return es_; }
+    void swap();
+    // The size of the drawable in pixels (may differ from the window size on dense screens).
+    void drawableSize(int& width, int& height) const;
+    // Looks up GL functions of the current context.
+    static void* lookup(const char* name);
+
+  private:
+    SdlGlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool es_ = false;
+};
+
+}  // namespace engine
