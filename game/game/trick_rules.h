@@ -11,9 +11,11 @@ namespace rules {
 // sets CurrentSign. (The screen keeps the card's number on the played-card sprite.)
 void ThrowCard(const TableView& v, int seat, int position);
 
-// Trump bookkeeping for the card the seat just played, `TurnCount` being its place in the trick.
-// A trump counts only when `countsAsRevealed` (the trump is revealed, or the card follows the
-// opening of the hidden card). Applied to every human card and to computer cards at places 2..4.
+// Trump bookkeeping for the card the seat just played, `TurnCount` being its place in the trick
+// (call it before PassTurn). A trump counts only when `countsAsRevealed`: the trump is revealed,
+// or the card is played right after its seat opened the hidden card (the panel shows a moment
+// later). Applied to every human card and to computer cards at places 2..4, not to a computer's
+// lead.
 void SetTrumpThrown(const TableView& v, int seat, int sign, bool countsAsRevealed);
 
 // The landing step when the trick goes on: the next seat is to move.
