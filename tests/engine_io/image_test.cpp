@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -209,6 +210,34 @@ TEST(Image, BrokenDataGivesOneLineAndNoPicture) {
         EXPECT_FALSE(img) << c.what;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(Image, RandomDamageNeverCrashes) {
+    // Deterministic mutations of real files: every result is a picture within the limits
+    // or an error, and the sanitizer runs see no bad memory access.
+    const std::vector<std::uint8_t> originals[] = {pngBytes(testPicture(24, 16)),
+                                                   twoColourJpeg(24, 16)};
+    std::mt19937 rng(7);
+    for (const auto& original : originals) {
+        for (int round = 0; round < 300; ++round) {
+            auto bytes = original;
+            int flips = 1 + static_cast<int>(rng() % 4);
+            for (int f = 0; f < flips; ++f) {
+                bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+            }
+            if (round % 3 == 0) bytes.resize(rng() % bytes.size());
+            std::string error;
+            auto img = decodeImage(bytes, {64, 64, 1 << 20}, &error);
+            if (img) {
+                EXPECT_LE(img->width, 64);
+                EXPECT_LE(img->height, 64);
+                EXPECT_EQ(img->rgba.size(), static_cast<std::size_t>(img->width) * img->height * 4);
+            } else {
+                EXPECT_FALSE(error.empty());
+                EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            }
+        }
     }
 }
 

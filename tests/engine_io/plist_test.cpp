@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/io/file_utils.h"
 #include "tests/engine_io/temp_dir.h"
@@ -213,6 +214,25 @@ TEST(Plist, EveryPrefixOfAGoodFileIsHandled) {
         if (r.ok()) {
             // Only a cut in the trailing whitespace after </plist> may still be whole.
             EXPECT_GE(n, xml.rfind("</plist>") + 8) << n;
+        }
+    }
+}
+
+TEST(Plist, RandomDamageNeverCrashes) {
+    auto text = engine::readFileBytes(fixture("good.plist"));
+    ASSERT_TRUE(text);
+    const std::string original(text->begin(), text->end());
+    const char alphabet[] = "<>/&;#x\"' \n!-[]?abcdikeystrngtruefalse0123456789\xC3\xA9\xF0";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 1000; ++round) {
+        std::string xml = original;
+        for (int f = 0, n = 1 + static_cast<int>(rng() % 3); f < n; ++f) {
+            xml[rng() % xml.size()] = alphabet[rng() % (sizeof alphabet - 1)];
+        }
+        auto r = parsePlist(xml);
+        if (!r.ok()) {
+            EXPECT_EQ(r.error.rfind("line ", 0), 0u) << r.error;
+            EXPECT_TRUE(r.value.isNull());
         }
     }
 }
