@@ -28,7 +28,8 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Replaces the contents with the store at `path`. A missing file is an empty store.
+    // Replaces the contents with the store at `path` (unsaved changes are dropped: flush
+    // first). A missing file is an empty store; "" returns to memory only.
     // False only when nothing intact could be loaded from a store that was there (then the
     // store starts empty and the damaged files are kept aside); lastProblem() says why.
     bool open(const std::string& path);
