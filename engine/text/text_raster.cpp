@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/text/font_face.h"
@@ -12,36 +13,48 @@ namespace {
 constexpr float kMaxPixelScale = 16;
 constexpr long long kMaxPixels = 1LL << 26;  // 256 MB of RGBA; far beyond any label
 
-// One layer's coverage over the whole picture.
+// One layer's coverage over the whole picture, and the rectangle [x0, x1) × [y0, y1) that
+// anything was drawn into, so painting skips the empty rest.
 struct Mask {
     int w = 0, h = 0;
     std::vector<std::uint8_t> a;
+    int x0, y0, x1 = 0, y1 = 0;
 
-    Mask(int w_, int h_) : w(w_), h(h_), a(static_cast<std::size_t>(w_) * h_, 0) {}
+    Mask(int w_, int h_) : w(w_), h(h_), a(static_cast<std::size_t>(w_) * h_, 0), x0(w_), y0(h_) {}
 
-    void blit(const GlyphImage& img, int x0, int y0) {
-        int xa = std::max(0, -x0), xb = std::min(img.width, w - x0);
-        int ya = std::max(0, -y0), yb = std::min(img.height, h - y0);
+    void touch(int xa, int ya, int xb, int yb) {
+        if (xa >= xb || ya >= yb) return;
+        x0 = std::min(x0, xa);
+        y0 = std::min(y0, ya);
+        x1 = std::max(x1, xb);
+        y1 = std::max(y1, yb);
+    }
+
+    void blit(const GlyphImage& img, int left, int top) {
+        int xa = std::max(0, -left), xb = std::min(img.width, w - left);
+        int ya = std::max(0, -top), yb = std::min(img.height, h - top);
         for (int y = ya; y < yb; ++y) {
             const std::uint8_t* src = &img.coverage[static_cast<std::size_t>(y) * img.width];
-            std::uint8_t* row = &a[static_cast<std::size_t>(y + y0) * w];
-            for (int x = xa; x < xb; ++x) row[x + x0] = std::max(row[x + x0], src[x]);
+            std::uint8_t* row = &a[static_cast<std::size_t>(y + top) * w];
+            for (int x = xa; x < xb; ++x) row[x + left] = std::max(row[x + left], src[x]);
         }
+        touch(xa + left, ya + top, xb + left, yb + top);
     }
 
     // Rows [top, bottom) fully, columns [x0, x1) with partial coverage at the ends.
-    void rect(float x0, float x1, int top, int bottom) {
+    void rect(float left, float right, int top, int bottom) {
         int ya = std::max(top, 0), yb = std::min(bottom, h);
-        int xa = std::max(static_cast<int>(std::floor(x0)), 0);
-        int xb = std::min(static_cast<int>(std::ceil(x1)), w);
+        int xa = std::max(static_cast<int>(std::floor(left)), 0);
+        int xb = std::min(static_cast<int>(std::ceil(right)), w);
         for (int x = xa; x < xb; ++x) {
-            float cover = std::min(x1, x + 1.0f) - std::max(x0, static_cast<float>(x));
+            float cover = std::min(right, x + 1.0f) - std::max(left, static_cast<float>(x));
             auto c = static_cast<std::uint8_t>(std::lround(std::clamp(cover, 0.0f, 1.0f) * 255));
             for (int y = ya; y < yb; ++y) {
                 auto& d = a[static_cast<std::size_t>(y) * w + x];
                 d = std::max(d, c);
             }
         }
+        touch(xa, ya, xb, yb);
     }
 };
 
@@ -111,13 +124,23 @@ void paint(std::vector<std::uint8_t>& rgba, const Mask& m, Color4B c) {
         src[cover][3] = static_cast<std::uint8_t>(a);
         keep[cover] = static_cast<std::uint8_t>(255 - a);
     }
-    std::uint8_t* d = rgba.data();
-    for (std::size_t i = 0; i < m.a.size(); ++i, d += 4) {
-        const unsigned cover = m.a[i];
-        if (!cover) continue;
-        const unsigned k = keep[cover];
-        for (int ch = 0; ch < 4; ++ch) {
-            d[ch] = static_cast<std::uint8_t>(src[cover][ch] + div255(d[ch] * k));
+    const bool opaque = c.a == 255;
+    for (int y = m.y0; y < m.y1; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * m.w;
+        const std::uint8_t* cover = &m.a[rowStart];
+        std::uint8_t* d = &rgba[rowStart * 4];
+        for (int x = m.x0; x < m.x1; ++x) {
+            const unsigned cv = cover[x];
+            if (!cv) continue;
+            std::uint8_t* p = d + static_cast<std::size_t>(x) * 4;
+            if (opaque && cv == 255) {  // most of a glyph: the colour replaces what was there
+                std::memcpy(p, src[255], 4);
+                continue;
+            }
+            const unsigned k = keep[cv];
+            for (int ch = 0; ch < 4; ++ch) {
+                p[ch] = static_cast<std::uint8_t>(src[cv][ch] + div255(p[ch] * k));
+            }
         }
     }
 }
