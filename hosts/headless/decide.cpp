@@ -1,9 +1,9 @@
 #include "hosts/headless/decide.h"
 
-#include <fstream>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "engine/random/random.h"
 #include "game/game/rules_cards.h"
@@ -179,10 +179,31 @@ bool readTrump(FieldReader& r, const Value* trump, TableState& t) {
     return true;
 }
 
+bool readStream(std::istream& in, std::string& text) {
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !in.bad();
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const bool ok = std::ferror(f) == 0;  // a directory opens but cannot be read
+    std::fclose(f);
+    return ok;
+}
+
 }  // namespace
 
 bool ReadPosition(std::string_view text, Position& p, std::string& error) {
     p = Position{};
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
     std::string parseError;
     const std::optional<Value> doc = json::Parse(text, parseError);
     if (!doc) {
@@ -297,15 +318,10 @@ int RunDecide(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     const std::string& path = args[0];
     std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            err << "decide: cannot read " << path << "\n";
-            return 2;
-        }
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!(path == "-" ? readStream(in, text) : readFile(path, text))) {
+        err << "decide: cannot read " << (path == "-" ? std::string("standard input") : path)
+            << "\n";
+        return 2;
     }
     Position p;
     std::string error;

@@ -58,6 +58,14 @@ TEST(DecideTool, StandardInputAndUsage) {
     EXPECT_EQ(headless::RunDecide({}, none, out2, err2), 2);
     EXPECT_EQ(out2.str(), "");
     EXPECT_NE(err2.str().find("usage"), std::string::npos);
+
+    // A directory or a missing file is reported, not read.
+    for (const char* path : {"/", "/nonexistent/position.json"}) {
+        std::ostringstream out3, err3;
+        EXPECT_EQ(headless::RunDecide({path}, none, out3, err3), 2) << path;
+        EXPECT_EQ(out3.str(), "");
+        EXPECT_NE(err3.str().find("cannot read"), std::string::npos) << err3.str();
+    }
 }
 
 TEST(DecideTool, FieldFaultsNameTheField) {
