@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/ui/label.h"
+#include "gl_fixture.h"
+#include "pictures.h"
+
+namespace engine::testing {
+namespace {
+
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+const Color4B kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+Sprite* put(Node* parent, const Ptr<Texture>& t, float x, float y) {
+    Sprite* s = Sprite::create();
+    s->setTexture(t.get());
+    s->setPosition(x, y);
+    parent->addChild(s);
+    return s;
+}
+
+// A clip whose stencil is a sprite of the given picture at (x, y), holding a white square of
+// the same size there.
+ClippingNode* clipWithSquare(Node* parent, const Ptr<Texture>& stencil, const Ptr<Texture>& white,
+                             float x, float y) {
+    Sprite* shape = Sprite::create();
+    shape->setTexture(stencil.get());
+    shape->setPosition(x, y);
+    ClippingNode* clip = ClippingNode::create(shape);
+    parent->addChild(clip);
+    put(clip, white, x, y);
+    return clip;
+}
+
+using GlRendererTest = GlTest;
+
+TEST_F(GlRendererTest, SpritesShowTheirColoursWhereTheyAreAndLaterOnTop) {
+    Node* root = Node::create();
+    put(root, solid("red", 40, 40, kRed), 50, 50);
+    put(root, solid("green", 40, 40, kGreen), 150, 120);
+    put(root, solid("blue", 20, 20, kBlue), 160, 130);  // over the green one
+    Image img = shoot(root);
+    ASSERT_EQ(img.width, kWidth);
+    EXPECT_TRUE(near(at(img, 50, 50), kRed));
+    EXPECT_TRUE(near(at(img, 35, 35), kRed));
+    EXPECT_TRUE(near(at(img, 140, 110), kGreen));
+    EXPECT_TRUE(near(at(img, 160, 130), kBlue));
+    EXPECT_TRUE(near(at(img, 100, 90), kBlack));  // between them
+    EXPECT_TRUE(near(at(img, 75, 50), kBlack));   // just right of the red one
+    EXPECT_EQ(renderer->lastFrame().quads, 3u);
+    // Three small pictures share one atlas page: one draw call.
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);
+}
+
+// The design area is stretched over the whole frame on both axes.
+TEST_F(GlRendererTest, DesignAreaStretchesToTheFrame) {
+    design = {1024, 384};  // four times wider, twice taller than the frame
+    Node* root = Node::create();
+    Sprite* s = put(root, solid("red", 100, 100, kRed), 1024 - 50, 384 - 50);  // top right
+    (void)s;
+    Image img = shoot(root);
+    auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+        return Color4B{p[0], p[1], p[2], 255};
+    };
+    // 100 × 100 design units become 25 × 50 pixels in the top right corner.
+    EXPECT_TRUE(near(pixel(kWidth - 2, 1), kRed));
+    EXPECT_TRUE(near(pixel(kWidth - 23, 47), kRed));
+    EXPECT_TRUE(near(pixel(kWidth - 28, 10), kBlack));
+    EXPECT_TRUE(near(pixel(kWidth - 10, 53), kBlack));
+}
+
+// Straight alpha pictures are premultiplied at upload and blended as such.
+TEST_F(GlRendererTest, HalfTransparentPicturesBlendOverWhatIsBelow) {
+    Node* root = Node::create();
+    put(root, solid("white", 80, 80, kWhite), 60, 60);
+    put(root, solid("half red", 160, 40, {255, 0, 0, 128}), 100, 60);
+    Image img = shoot(root);
+    EXPECT_TRUE(near(at(img, 60, 60), {255, 127, 127, 255}));  // over white
+    EXPECT_TRUE(near(at(img, 160, 60), {128, 0, 0, 255}));     // over black
+}
+
+TEST_F(GlRendererTest, AdditiveBlendAddsAndFadesWithOpacity) {
+    Node* root = Node::create();
+    put(root, solid("base", 200, 40, {200, 0, 0, 255}), 128, 96);
+    Sprite* add = put(root, solid("glow", 60, 40, {0, 200, 0, 255}), 60, 96);
+    add->setBlendMode(BlendMode::Additive);
+    Sprite* faded = put(root, solid("glow", 60, 40, {0, 200, 0, 255}), 190, 96);
+    faded->setBlendMode(BlendMode::Additive);
+    faded->setOpacity(128);
+    Sprite* over = put(root, solid("cover", 30, 40, {0, 200, 0, 255}), 128, 96);
+    (void)over;  // alpha blend for comparison: replaces instead of adding
+    Image img = shoot(root);
+    EXPECT_TRUE(near(at(img, 60, 96), {200, 200, 0, 255}));
+    EXPECT_TRUE(near(at(img, 190, 96), {200, 100, 0, 255}));
+    EXPECT_TRUE(near(at(img, 128, 96), {0, 200, 0, 255}));
+}
+
+// A stencil disc clips a square to its alpha shape; no alpha test (threshold 1) clips to the
+// stencil's whole quad; inverted clips keep only what lies outside the disc.
+TEST_F(GlRendererTest, ClippingFollowsTheStencilsAlphaShape) {
+    Ptr<Texture> white = solid("white", 100, 100, kWhite);
+    Ptr<Texture> shape = disc("disc", 100, 45, kWhite);
+    struct Case {
+        const char* name;
+        float threshold;
+        bool inverted;
+        Color4B centre, corner, outside;
+    };
+    const Case cases[] = {
+        {"disc", 0.5f, false, kWhite, kBlack, kBlack},
+        {"whole quad", 1.0f, false, kWhite, kWhite, kBlack},
+        {"inverted disc", 0.5f, true, kBlack, kWhite, kBlack},
+    };
+    for (const Case& c : cases) {
+        Node* root = Node::create();
+        ClippingNode* clip = clipWithSquare(root, shape, white, 128, 96);
+        clip->setAlphaThreshold(c.threshold);
+        clip->setInverted(c.inverted);
+        Image img = shoot(root);
+        EXPECT_TRUE(near(at(img, 128, 96), c.centre)) << c.name;
+        EXPECT_TRUE(near(at(img, 82, 50), c.corner)) << c.name;
+        EXPECT_TRUE(near(at(img, 128, 10), c.outside)) << c.name;
+        // Nothing of the stencil itself is drawn.
+        EXPECT_EQ(renderer->lastFrame().clips, 1u) << c.name;
+    }
+}
+
+// Clips inside clips draw only where both agree; when a clip ends, drawing is free again,
+// and a sibling clip starts from a clean stencil.
+TEST_F(GlRendererTest, NestedClipsIntersectAndEndCleanly) {
+    Ptr<Texture> white = solid("white", 200, 150, kWhite);
+    Ptr<Texture> left = solid("left", 100, 150, kWhite);
+    Ptr<Texture> top = solid("top", 200, 75, kWhite);
+    Node* root = Node::create();
+    Sprite* outerShape = put(Node::create(), left, 78, 96);  // x 28..128
+    outerShape->removeFromParent();
+    ClippingNode* outer = ClippingNode::create(outerShape);
+    root->addChild(outer);
+    Sprite* innerShape = Sprite::create();
+    innerShape->setTexture(top.get());
+    innerShape->setPosition(128, 133.5f);  // y 96..171
+    ClippingNode* inner = ClippingNode::create(innerShape);
+    outer->addChild(inner);
+    put(inner, white, 128, 96);  // x 28..228, y 21..171
+    // After both clips: a blue bar across everything, then a sibling clip of the left half
+    // holding a green square.
+    put(root, solid("bar", 256, 10, kBlue), 128, 5);
+    Sprite* siblingShape = Sprite::create();
+    siblingShape->setTexture(left.get());
+    siblingShape->setPosition(178, 96);  // x 128..228
+    ClippingNode* sibling = ClippingNode::create(siblingShape);
+    root->addChild(sibling);
+    put(sibling, solid("green", 60, 20, kGreen), 128, 60);  // x 98..158, y 50..70
+
+    Image img = shoot(root);
+    EXPECT_TRUE(near(at(img, 60, 150), kWhite));   // inside both
+    EXPECT_TRUE(near(at(img, 60, 50), kBlack));    // outer only
+    EXPECT_TRUE(near(at(img, 180, 150), kBlack));  // inner only
+    EXPECT_TRUE(near(at(img, 180, 50), kBlack));   // neither
+    EXPECT_TRUE(near(at(img, 60, 5), kBlue));      // after the clips: unclipped
+    EXPECT_TRUE(near(at(img, 250, 5), kBlue));
+    EXPECT_TRUE(near(at(img, 140, 60), kGreen));  // sibling clip: its own half
+    EXPECT_TRUE(near(at(img, 110, 60), kBlack));
+    EXPECT_EQ(renderer->lastFrame().clips, 3u);
+}
+
+// Opacity belongs to the node, not its children: a transparent button still shows its text.
+// The text's outline makes a dark ring around the light letters.
+TEST_F(GlRendererTest, TransparentParentShowsItsLabelWithOutline) {
+    const Color4B grey{128, 128, 128, 255}, outline{0, 0, 160, 255};
+    Node* root = Node::create();
+    put(root, solid("grey", 256, 192, grey), 128, 96);
+    Sprite* button = put(root, solid("red", 200, 80, kRed), 128, 96);
+    button->setOpacity(0);
+    Label* label = Label::createWithTTF("HOLD", kFont, 48);
+    label->setTextColor(kWhite);
+    label->enableOutline(outline, 3);
+    label->setPosition(100, 40);
+    button->addChild(label);
+    Image img = shoot(root);
+
+    int red = 0, light = 0, rowsWithText = 0, rowsStartingDark = 0;
+    for (int y = 0; y < img.height; ++y) {
+        bool first = true;
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+            Color4B c{p[0], p[1], p[2], 255};
+            if (c.r > 200 && c.g < 60) ++red;
+            if (c.r > 230 && c.g > 230 && c.b > 230) ++light;
+            if (first && !near(c, grey, 12)) {
+                first = false;
+                ++rowsWithText;
+                // Scanning in from the left, text starts with its outline, never the fill.
+                if (c.r < 128) ++rowsStartingDark;  // darker than the ground
+            }
+        }
+    }
+    EXPECT_EQ(red, 0) << "the button's own picture must not show";
+    EXPECT_GT(light, 100) << "the label's letters";
+    EXPECT_GT(rowsWithText, 20);
+    EXPECT_EQ(rowsStartingDark, rowsWithText);
+}
+
+TEST_F(GlRendererTest, MissingPictureShowsTheMagentaPlaceholder) {
+    Node* root = Node::create();
+    Sprite* s = Sprite::create("no-such-picture-anywhere.png");
+    s->setPosition(128, 96);
+    root->addChild(s);
+    Image img = shoot(root);
+    int magenta = 0;
+    for (int y = 64; y < 128; ++y)
+        for (int x = 96; x < 160; ++x) {
+            const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+            if (p[0] > 200 && p[1] < 60 && p[2] > 200) ++magenta;
+        }
+    EXPECT_GT(magenta, 64 * 64 / 4);
+}
+
+// Labels redraw their picture in place; the renderer uploads the new pixels, also when the
+// new picture is larger than the place it had.
+TEST_F(GlRendererTest, ChangedPicturesAreUploadedAgain) {
+    Ptr<Texture> t = solid("changing", 20, 20, kRed);
+    Ptr<Texture> neighbour = solid("neighbour", 20, 20, kBlue);
+    Node* root = Node::create();
+    Sprite* s = put(root, t, 60, 60);
+    put(root, neighbour, 200, 60);
+    EXPECT_TRUE(near(at(shoot(root), 60, 60), kRed));
+
+    std::vector<std::uint8_t> green;
+    for (int i = 0; i < 20 * 20; ++i) green.insert(green.end(), {0, 255, 0, 255});
+    t->replace(20, 20, green);
+    EXPECT_TRUE(near(at(shoot(root), 60, 60), kGreen));
+
+    std::vector<std::uint8_t> white;
+    for (int i = 0; i < 80 * 40; ++i) white.insert(white.end(), {255, 255, 255, 255});
+    t->replace(80, 40, white);
+    s->setTexture(t.get());  // content size follows the picture
+    Image img = shoot(root);
+    EXPECT_TRUE(near(at(img, 60, 60), kWhite));
+    EXPECT_TRUE(near(at(img, 95, 75), kWhite));
+    EXPECT_TRUE(near(at(img, 200, 60), kBlue));
+}
+
+// Many pictures in one page batch into one call whatever their order; a full atlas starts
+// over and the frame is still right.
+TEST_F(GlRendererTest, AtlasBatchesPicturesAndStartsOverWhenFull) {
+    std::vector<Ptr<Texture>> pictures;
+    for (int i = 0; i < 10; ++i)
+        pictures.push_back(solid("p" + std::to_string(i), 16, 16,
+                                 {static_cast<std::uint8_t>(20 * i), 100, 50, 255}));
+    Node* root = Node::create();
+    for (int i = 0; i < 200; ++i)
+        put(root, pictures[static_cast<std::size_t>(i * 7 % 10)], 8.0f + (i % 15) * 16,
+            8.0f + static_cast<float>(i / 15) * 14);
+    shoot(root);
+    EXPECT_EQ(renderer->lastFrame().quads, 200u);
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);
+
+    // A one-page atlas of 128 × 128 holds four 60 × 60 pictures; each frame shows three new.
+    GlRenderer::Options small;
+    small.pageSize = 128;
+    small.maxPages = 1;
+    small.ownTextureSide = 100;
+    makeRenderer(small);
+    std::vector<Ptr<Texture>> keep;
+    for (int frame = 0; frame < 4; ++frame) {
+        Node* scene = Node::create();
+        for (int k = 0; k < 3; ++k) {
+            auto c = static_cast<std::uint8_t>(60 * frame + 20 * k + 10);
+            keep.push_back(solid("big", 60, 60, {c, c, 255, 255}));
+            put(scene, keep.back(), 40.0f + 80 * k, 96);
+        }
+        Image img = shoot(scene);
+        for (int k = 0; k < 3; ++k) {
+            auto c = static_cast<std::uint8_t>(60 * frame + 20 * k + 10);
+            EXPECT_TRUE(near(at(img, 40.0f + 80 * k, 96), {c, c, 255, 255}))
+                << "frame " << frame << " picture " << k;
+        }
+    }
+    EXPECT_GE(renderer->atlasStats().resets, 2u);
+}
+
+}  // namespace
+}  // namespace engine::testing
