@@ -67,7 +67,7 @@ TEST(TextRaster, InkSitsInTheSamePlaceAtEveryScale) {
     // And the ink fills the measured box: nothing measured is wasted, nothing drawn is lost.
     EXPECT_LT(one.bounds.minX(), 4);
     EXPECT_GT(one.bounds.maxX(), l.contentSize.width - 4);
-    EXPECT_LT(one.bounds.minY(), 4 - l.descender) << "descender of the q";
+    EXPECT_LT(one.bounds.minY(), 4) << "the q reaches down to the outline";
 }
 
 TEST(TextRaster, BoxAlignmentPutsTheInkWhereAsked) {
