@@ -97,3 +97,26 @@ std::string GlobalsAsJson() {
       << ", \"ClassName\": " << quoted(ClassName) << "}";
     return o.str();
 }
+
+void ResetGlobals() {
+    MUSIC = 1;
+    EFFECTFLAG = 1;
+    MODENO = 1;
+    IPhone5 = IPhone10 = false;
+    ISNETWORK = ISREWARDLOADED = ISREWARDSHOWN = false;
+    ISRATEACTIVE = false;
+    RATELEVELCOUNT = 0;
+    SHOWRATEFLAG = false;
+    DAY = MONTH = YEAR = 0;
+    ShopReturn = false;
+    PROMOVAL = 0;
+    PromoUrl = {};
+    SHOWAVATARSCREEN = false;
+    PLAYERNAMENO = {};
+    PLAYERIMAGENO = {};
+    HANDS_1 = HANDS_2 = 0;
+    VESKA_1 = {};
+    VESKA_2 = {};
+    RESULT = 0;
+    ClassName = HostPackagePath + "ADActivity";
+}

@@ -36,5 +36,9 @@ extern std::string ClassName;                 // host class that all ad calls ad
 // A setting of ours, fictional like the rest of the host side.
 extern const std::string HostPackagePath;
 
+// Puts every global back to its value at process start (a fresh process, for tests and tools
+// that run several launches in one process).
+void ResetGlobals();
+
 // Every global with its name and current value as text, for the headless driver's `globals`.
 std::string GlobalsAsJson();

@@ -1,0 +1,287 @@
+#include "hosts/headless/headless_game.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "engine/audio/audio.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/io/file_utils.h"
+#include "engine/random/random.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/game_delegate.h"
+#include "game/app/globals.h"
+#include "game/screens/navigation.h"
+
+namespace headless {
+
+using namespace engine;
+
+std::string DefaultAssetDir() {
+    if (const char* env = std::getenv("VESKA_ASSET_DIR"); env && *env) return env;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path().parent_path() / "assets";
+        if (std::filesystem::is_directory(beside / "fonts", ec)) return beside.string();
+    }
+    return VESKA_DEFAULT_ASSET_DIR;
+}
+
+HeadlessGame::HeadlessGame() {
+    // Each instance is a fresh process as far as the game can tell.
+    ResetGlobals();
+    Director::shared().reset();
+    Director::shared().setRenderer(&renderer_);
+    setAudio(&audio_);
+    host_.install();
+    FileUtils::shared().setSearchPaths({DefaultAssetDir()});
+    char pattern[] = "/tmp/veska-headless-XXXXXX";
+    if (char* dir = mkdtemp(pattern)) tempDir_ = dir;
+    storePath_ = tempDir_ + "/settings.veska";
+    FileUtils::shared().setWritablePath(tempDir_);
+}
+
+HeadlessGame::~HeadlessGame() {
+    Director::shared().reset();
+    Director::shared().setRenderer(nullptr);
+    app_.reset();
+    setAudio(nullptr);
+    host_.uninstall();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir_, ec);
+    }
+}
+
+void HeadlessGame::setFrame(float width, float height) {
+    Director::shared().setFrameSize({width, height});
+}
+
+void HeadlessGame::setStorePath(const std::string& path) {
+    storePath_ = path;
+}
+
+void HeadlessGame::setSeed(std::uint64_t seed) {
+    Random::shared().seed(seed);
+}
+
+void HeadlessGame::start() {
+    SettingsStore::shared().open(storePath_);
+    Size frame = Director::shared().getFrameSize();
+    Director::shared().createView("Veskaband", frame);
+    app_ = std::make_unique<GameDelegate>();
+    app_->initGLContextAttrs();
+    app_->applicationDidFinishLaunching();
+    started_ = true;
+    Director::shared().advance(0);  // the first scene comes up at the start of a frame
+}
+
+void HeadlessGame::wait(double seconds, double frame) {
+    Director& d = Director::shared();
+    if (!d.isAnimating()) return;  // in the background the frame loop is stopped
+    double left = seconds;
+    while (left > 1e-9) {
+        double step = left < frame ? left : frame;
+        d.advance(step);
+        left -= step;
+    }
+}
+
+double HeadlessGame::stepToNextEvent(double maxSeconds) {
+    Director& d = Director::shared();
+    double next = d.secondsUntilNextEvent();
+    double step = std::isfinite(next) ? std::min(next, maxSeconds) : maxSeconds;
+    // Land just on the event: whole microseconds, at least one.
+    step = std::max(step, 1e-6);
+    d.advance(step);
+    return step;
+}
+
+void HeadlessGame::tap(Vec2 p) {
+    touchDown(p);
+    touchUp(p);
+}
+void HeadlessGame::touchDown(Vec2 p) {
+    Director::shared().touchDown(p);
+}
+void HeadlessGame::touchMove(Vec2 p) {
+    Director::shared().touchMove(p);
+}
+void HeadlessGame::touchUp(Vec2 p) {
+    Director::shared().touchUp(p);
+}
+void HeadlessGame::back() {
+    Director::shared().keyPressed(KeyCode::Back);
+    Director::shared().keyReleased(KeyCode::Back);
+}
+void HeadlessGame::pause() {
+    if (app_) app_->applicationDidEnterBackground();
+}
+void HeadlessGame::resume() {
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+bool HeadlessGame::showScreen(const std::string& name) {
+    static const std::map<std::string, std::function<Scene*()>> screens = {
+        {"MainScreen", CreateMainScene},   {"LevelScreen", CreateLevelScene},
+        {"PlayArea", CreateTableScene},    {"LevelComp", CreateResultScene},
+        {"ShopScreen", CreateShopScene},   {"Profile", CreateProfileScene},
+        {"Tutorial", CreateTutorialScene},
+    };
+    auto found = screens.find(name);
+    if (found == screens.end()) return false;
+    Director::shared().replaceScene(found->second());
+    Director::shared().applyPendingScene();
+    return true;
+}
+
+void HeadlessGame::drawFrame() {
+    Director::shared().drawFrame();
+}
+
+// --- Looking at it -----------------------------------------------------------------------------
+
+namespace {
+
+std::string num(double v) {
+    if (std::fabs(v) < 5e-5) v = 0;  // no "-0"
+    std::ostringstream o;
+    o.precision(10);
+    o << std::round(v * 10000) / 10000;
+    return o.str();
+}
+
+void dumpNode(const Node* n, const Node* parent, bool stencil, std::ostringstream& out,
+              bool& first) {
+    if (!first) out << ", ";
+    first = false;
+    Affine world = n->nodeToWorldTransform();
+    if (stencil && parent) world = parent->nodeToWorldTransform() * n->nodeToParentTransform();
+    Vec2 pos = parent ? (stencil ? parent->convertToWorldSpace(n->getPosition())
+                                 : n->getParent()->convertToWorldSpace(n->getPosition()))
+                      : n->getPosition();
+    Size cs = n->getContentSize();
+    Rect box = world.applyToRect({0, 0, cs.width, cs.height});
+    out << "{\"type\": " << JsonQuote(n->typeName())
+        << ", \"file\": " << JsonQuote(n->describeFile())
+        << ", \"text\": " << JsonQuote(n->describeText()) << ", \"x\": " << num(pos.x)
+        << ", \"y\": " << num(pos.y) << ", \"box\": [" << num(box.minX()) << ", " << num(box.minY())
+        << ", " << num(box.maxX()) << ", " << num(box.maxY())
+        << "], \"sx\": " << num(n->getScaleX()) << ", \"sy\": " << num(n->getScaleY())
+        << ", \"rot\": " << num(n->getRotation())
+        << ", \"opacity\": " << static_cast<int>(n->getOpacity())
+        << ", \"visible\": " << (n->isVisible() ? "true" : "false")
+        << ", \"shown\": " << (n->isShown() ? "true" : "false") << ", \"tag\": " << n->getTag()
+        << ", \"z\": " << n->getLocalZOrder() << ", \"id\": " << n->id()
+        << ", \"parent\": " << (parent ? std::to_string(parent->id()) : "null");
+    if (stencil) out << ", \"stencil\": true";
+    out << "}";
+    if (auto* clip = dynamic_cast<const ClippingNode*>(n); clip && clip->getStencil())
+        dumpNode(clip->getStencil(), n, true, out, first);
+    for (const Node* c : n->sortedChildren()) dumpNode(c, n, false, out, first);
+}
+
+void collect(Node* n, const std::function<bool(Node*)>& match, std::vector<Node*>& out) {
+    if (match(n)) out.push_back(n);
+    for (Node* c : n->sortedChildren()) collect(c, match, out);
+}
+
+}  // namespace
+
+std::string HeadlessGame::dumpJson() const {
+    std::ostringstream out;
+    Director& d = Director::shared();
+    Scene* scene = d.getRunningScene();
+    out << "{\"scene\": " << JsonQuote(scene ? scene->screenName() : "") << ", \"stack\": [";
+    auto stack = d.sceneStack();
+    for (std::size_t i = 0; i < stack.size(); ++i)
+        out << (i ? ", " : "") << JsonQuote(stack[i]->screenName());
+    out << "], \"nodes\": [";
+    bool first = true;
+    if (scene) dumpNode(scene, nullptr, false, out, first);
+    out << "]}";
+    return out.str();
+}
+
+std::string HeadlessGame::settingsJson() const {
+    std::ostringstream out;
+    out << "{";
+    bool first = true;
+    for (const auto& [k, v] : SettingsStore::shared().entries()) {
+        out << (first ? "" : ", ") << JsonQuote(k)
+            << ": {\"type\": " << JsonQuote(settingTypeName(v)) << ", \"value\": ";
+        first = false;
+        if (auto* b = std::get_if<bool>(&v)) {
+            out << (*b ? "true" : "false");
+        } else if (auto* i = std::get_if<int>(&v)) {
+            out << *i;
+        } else if (auto* dv = std::get_if<double>(&v)) {
+            std::ostringstream o;
+            o.precision(17);
+            o << *dv;
+            out << o.str();
+        } else {
+            out << JsonQuote(std::get<std::string>(v));
+        }
+        out << "}";
+    }
+    out << "}";
+    return out.str();
+}
+
+std::string HeadlessGame::soundsJson() {
+    std::ostringstream out;
+    out << "{\"sounds\": [";
+    const auto& plays = audio_.plays();
+    for (std::size_t i = soundsSeen_; i < plays.size(); ++i)
+        out << (i > soundsSeen_ ? ", " : "") << JsonQuote(plays[i].file);
+    soundsSeen_ = plays.size();
+    out << "]}";
+    return out.str();
+}
+
+std::string HeadlessGame::callsJson() {
+    std::ostringstream out;
+    out << "{\"calls\": [";
+    auto calls = host_.takeCallsJson();
+    for (std::size_t i = 0; i < calls.size(); ++i) out << (i ? ", " : "") << calls[i];
+    out << "]}";
+    return out.str();
+}
+
+std::vector<Node*> HeadlessGame::findAllByFile(const std::string& file) const {
+    std::vector<Node*> out;
+    if (Scene* s = Director::shared().getRunningScene())
+        collect(
+            s, [&](Node* n) { return n->describeFile() == file; }, out);
+    return out;
+}
+
+Node* HeadlessGame::findByFile(const std::string& file) const {
+    auto all = findAllByFile(file);
+    return all.empty() ? nullptr : all.front();
+}
+
+Node* HeadlessGame::findByText(const std::string& text) const {
+    std::vector<Node*> out;
+    if (Scene* s = Director::shared().getRunningScene())
+        collect(
+            s, [&](Node* n) { return n->describeText() == text; }, out);
+    return out.empty() ? nullptr : out.front();
+}
+
+Vec2 HeadlessGame::screenCentre(const Node* node) {
+    Size cs = node->getContentSize();
+    Rect box = node->nodeToWorldTransform().applyToRect({0, 0, cs.width, cs.height});
+    return {box.midX(), box.midY()};
+}
+
+}  // namespace headless

@@ -1,0 +1,87 @@
+#pragma once
+// The game without a window: the real GameDelegate on the engine with the null renderer, the
+// null audio engine, a scripted host, a settings file of its own and a seeded random engine.
+// Time moves only when asked; touches arrive at design coordinates. The driver, the simulator
+// and the screen tests all stand on it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/null_audio.h"
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+#include "engine/render/null_renderer.h"
+#include "hosts/headless/scripted_host.h"
+
+class GameDelegate;
+
+namespace headless {
+
+// The asset folder next to the binaries (build/bin/../assets), or $VESKA_ASSET_DIR.
+std::string DefaultAssetDir();
+
+class HeadlessGame {
+  public:
+    HeadlessGame();
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // --- Before start ------------------------------------------------------------------------
+    void setFrame(float width, float height);
+    // The settings file; default: a fresh file in a temporary folder removed at the end.
+    void setStorePath(const std::string& path);
+    void setSeed(std::uint64_t seed);
+    ScriptedHost& host() { return host_; }
+    engine::NullAudio& audio() { return audio_; }
+    engine::NullRenderer& renderer() { return renderer_; }
+    const std::string& storePath() const { return storePath_; }
+
+    // Runs start-up: the first screen is up after the first frame.
+    void start();
+    bool started() const { return started_; }
+
+    // --- Running -----------------------------------------------------------------------------
+    // Advances by `seconds` in frames of `frame` seconds (the last one shorter).
+    void wait(double seconds, double frame = 1.0 / 60);
+    // One frame that ends at the next due timer or action end (at most maxSeconds ahead);
+    // returns the seconds it advanced.
+    double stepToNextEvent(double maxSeconds);
+    void tap(engine::Vec2 design);
+    void touchDown(engine::Vec2 design);
+    void touchMove(engine::Vec2 design);
+    void touchUp(engine::Vec2 design);
+    void back();
+    void pause();
+    void resume();
+    // Replaces the running scene with a new screen of that class; false for an unknown name.
+    bool showScreen(const std::string& className);
+    // Builds the frame's draw list through the null renderer (what a window would draw).
+    void drawFrame();
+
+    // --- Looking at it -------------------------------------------------------------------------
+    std::string dumpJson() const;
+    std::string settingsJson() const;
+    std::string soundsJson();  // since the last call
+    std::string callsJson();   // since the last call
+    engine::Node* findByFile(const std::string& file) const;
+    engine::Node* findByText(const std::string& text) const;
+    std::vector<engine::Node*> findAllByFile(const std::string& file) const;
+    // The centre of the node's box on screen, where a tap hits it.
+    static engine::Vec2 screenCentre(const engine::Node* node);
+
+  private:
+    engine::NullRenderer renderer_;
+    engine::NullAudio audio_;
+    ScriptedHost host_;
+    std::unique_ptr<GameDelegate> app_;
+    std::string storePath_;
+    std::string tempDir_;
+    bool started_ = false;
+    std::size_t soundsSeen_ = 0;
+};
+
+}  // namespace headless
