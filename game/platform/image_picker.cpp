@@ -1,0 +1,160 @@
+#include "game/platform/image_picker.h"
+
+#include <climits>
+
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/ui/menu.h"
+#include "game/app/game_delegate.h"
+#include "game/app/globals.h"
+#include "game/platform/image_picker_host.h"
+
+using namespace engine;
+
+ImagePicker* ImagePicker::s_instance = nullptr;
+
+ImagePicker* ImagePicker::getInstance() {
+    if (!s_instance) s_instance = new ImagePicker();
+    return s_instance;
+}
+
+void ImagePicker::destoryInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+ImagePicker::ImagePicker() {
+    eventListener_ = Director::shared().events().addCustomListener(
+        kEventName, [this](const std::optional<std::string>& payload) {
+            onSavedImage(payload ? &*payload : nullptr);
+        });
+    // The host's report arrives on the main thread and is dispatched before its call returns.
+    ImagePickerHost::RegisterImageSavedCallback([](const std::string& path) {
+        Director::shared().events().dispatchCustom(kEventName, path);
+    });
+}
+
+ImagePicker::~ImagePicker() {
+    Director::shared().events().removeListener(eventListener_);
+    ImagePickerHost::RegisterImageSavedCallback({});
+    if (overlay_ && !shown_) overlay_->release();
+}
+
+void ImagePicker::openPhoto() {
+    ImagePickerHost::openPhoto();
+}
+void ImagePicker::openCamera() {
+    ImagePickerHost::openCamera();
+}
+
+void ImagePicker::callImagePickerWithPhotoAndCamera(Listener listener) {
+    init();
+    setListener(std::move(listener));
+}
+
+void ImagePicker::setListener(Listener listener) {
+    listener_ = std::move(listener);
+}
+void ImagePicker::removeListener() {
+    listener_ = nullptr;
+}
+
+void ImagePicker::init() {
+    if (isPending()) return;  // one chooser on its way is enough
+    if (shown_) close();
+
+    overlay_ = new LayerColor({0, 0, 0, 125});  // our counted reference until it is placed
+    if (IPhone5) {
+        overlay_->setScale(0.93f, 1.23f);
+    } else if (IPhone10) {
+        overlay_->setScale(0.8f, 1.23f);
+    }
+    Size visible = Director::shared().getVisibleSize();
+    panel_ = Sprite::create("Profile_Panel.png");
+    panel_->setAnchorPoint({0.5f, 0.5f});
+    panel_->setPosition(visible.width / 2, visible.height / 2);
+    overlay_->addChild(panel_);
+
+    auto item = [](const char* file, Vec2 at, std::function<void()> tap) {
+        auto* i = MenuItemImage::create(file, file, [tap](MenuItem*) { tap(); });
+        i->setPosition(at);
+        return i;
+    };
+    menu_ =
+        Menu::create({item("Profile_GalBtn.png", {500, 770}, [] { ImagePicker::openPhoto(); }),
+                      item("Profile_CamBtn.png", {1024, 770}, [] { ImagePicker::openCamera(); }),
+                      item("Profile_AvtBtn.png", {1524, 770}, [this] {
+                          close();
+                          GameDelegate::SETAVTAR();
+                      })});
+    menu_->setPosition(0, 0);
+    overlay_->addChild(menu_);
+
+    // Taps on the panel are taken and do nothing; taps outside it close the chooser.
+    auto* touch = Director::shared().events().addTouchListener(panel_);
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](Touch& t) {
+        Vec2 p = panel_->getParent()->convertToNodeSpace(t.getLocation());
+        if (!panel_->getBoundingBox().contains(p)) close();
+        return true;
+    };
+
+    Scene* scene = Director::shared().getRunningScene();
+    if (!scene) return;
+    scene->scheduleOnce(
+        [this](float) {
+            Scene* running = Director::shared().getRunningScene();
+            if (!overlay_ || shown_ || !running) return;
+            running->addChild(overlay_, INT_MAX);
+            overlay_->release();  // the scene owns it now
+            shown_ = true;
+            float h = panel_->getContentSize().height;
+            for (Node* n : {static_cast<Node*>(panel_), static_cast<Node*>(menu_)}) {
+                n->setPositionY(n->getPositionY() - h);
+                n->runAction(MoveBy::create(0.3f, {0, h}));
+            }
+            overlay_->setOpacity(0);
+            overlay_->runAction(FadeTo::create(0.2f, 125));
+        },
+        0.1f, kScheduleKey);
+}
+
+void ImagePicker::close() {
+    if (!overlay_) return;
+    if (!shown_) {
+        // Still on its way: it never reaches the screen.
+        if (Scene* s = Director::shared().getRunningScene()) s->unschedule(kScheduleKey);
+        overlay_->release();
+        overlay_ = nullptr;
+        return;
+    }
+    LayerColor* overlay = overlay_;
+    overlay_ = nullptr;
+    shown_ = false;
+    float h = panel_->getContentSize().height;
+    for (Node* n : {static_cast<Node*>(panel_), static_cast<Node*>(menu_)}) {
+        n->stopAllActions();
+        n->runAction(MoveBy::create(0.2f, {0, -h}));
+    }
+    // Closed at once for input: the overlay takes no more touches while it slides away.
+    Director::shared().events().removeListenersFor(panel_);
+    menu_->setEnabled(false);
+    overlay->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
+    panel_ = nullptr;
+    menu_ = nullptr;
+}
+
+void ImagePicker::onSavedImage(const std::string* path) {
+    if (!path) return;
+    if (!listener_) return;  // the overlay stays when nobody listens
+    listener_(std::string(*path));
+    if (shown_ && overlay_) {
+        overlay_->removeFromParent();
+        overlay_ = nullptr;
+        shown_ = false;
+        panel_ = nullptr;
+        menu_ = nullptr;
+    }
+}

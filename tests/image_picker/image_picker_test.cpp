@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "game/app/globals.h"
+#include "game/platform/image_picker.h"
+#include "hosts/headless/headless_game.h"
+
+namespace {
+
+using namespace engine;
+
+class ImagePickerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game_.start();
+        game_.wait(0.1);
+        game_.host().takeCalls();
+    }
+    void TearDown() override { ImagePicker::destoryInstance(); }
+
+    // Opens the chooser with a listener that records the paths it gets, and lets it come in.
+    void open(std::vector<std::string>* into) {
+        ImagePicker::getInstance()->callImagePickerWithPhotoAndCamera(
+            [into](std::string path) { into->push_back(path); });
+        game_.wait(0.5);
+    }
+    std::vector<std::string> methods() {
+        std::vector<std::string> out;
+        for (const auto& c : game_.host().takeCalls())
+            if (c.method == "openPhoto" || c.method == "openCamera") out.push_back(c.method);
+        return out;
+    }
+    bool shown() { return ImagePicker::getInstance()->isShown(); }
+    // The chooser's overlay is in the running scene.
+    bool overlayInScene() {
+        for (Node* n : Director::shared().getRunningScene()->getChildren())
+            if (std::string(n->typeName()) == "LayerColor") return true;
+        return false;
+    }
+    headless::HeadlessGame game_;
+};
+
+TEST_F(ImagePickerTest, ComesInAfterATenthOfASecondAboveEverything) {
+    std::vector<std::string> paths;
+    ImagePicker::getInstance()->callImagePickerWithPhotoAndCamera(
+        [&](std::string p) { paths.push_back(p); });
+    EXPECT_TRUE(ImagePicker::getInstance()->isPending());
+    EXPECT_FALSE(overlayInScene());
+    game_.wait(0.12);
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(overlayInScene());
+    EXPECT_EQ(ImagePicker::getInstance()->overlay()->getLocalZOrder(), 2147483647);
+    game_.wait(0.3);
+    EXPECT_EQ(ImagePicker::getInstance()->overlay()->getOpacity(), 125);
+}
+
+TEST_F(ImagePickerTest, GalleryAndCameraKeepItOpenAndCallTheHost) {
+    std::vector<std::string> paths;
+    open(&paths);
+    game_.tap({500, 770});
+    game_.tap({1024, 770});
+    EXPECT_EQ(methods(), (std::vector<std::string>{"openPhoto", "openCamera"}));
+    EXPECT_TRUE(shown());
+    game_.tap({800, 550});  // on the panel, off the buttons: nothing
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(methods().empty());
+}
+
+TEST_F(ImagePickerTest, ATapOutsideThePanelClosesIt) {
+    std::vector<std::string> paths;
+    open(&paths);
+    game_.tap({1024, 200});
+    game_.wait(0.3);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(overlayInScene());
+}
+
+TEST_F(ImagePickerTest, TheAvatarButtonClosesItAndAsksForTheAvatarList) {
+    std::vector<std::string> paths;
+    open(&paths);
+    SHOWAVATARSCREEN = false;
+    game_.tap({1524, 770});
+    EXPECT_TRUE(SHOWAVATARSCREEN);
+    game_.wait(0.3);
+    EXPECT_FALSE(overlayInScene());
+}
+
+TEST_F(ImagePickerTest, SavedImageReportsReachTheListenerOpenOrClosed) {
+    std::vector<std::string> paths;
+    open(&paths);
+    EXPECT_TRUE(game_.host().deliverPhoto("/data/photos/Zoë's 📷.png"));
+    EXPECT_EQ(paths, std::vector<std::string>{"/data/photos/Zoë's 📷.png"});
+    game_.wait(0.05);
+    EXPECT_FALSE(overlayInScene()) << "a saved image closes the chooser";
+    game_.host().deliverPhoto("/late.png");
+    EXPECT_EQ(paths.size(), 2u) << "a report after closing still reaches the listener";
+    // No payload: ignored.
+    Director::shared().events().dispatchCustom(ImagePicker::kEventName, std::nullopt);
+    EXPECT_EQ(paths.size(), 2u);
+}
+
+TEST_F(ImagePickerTest, NoListenerLeavesTheChooserOpen) {
+    std::vector<std::string> paths;
+    open(&paths);
+    ImagePicker::getInstance()->removeListener();
+    game_.host().deliverPhoto("/x.png");
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(paths.empty());
+}
+
+TEST_F(ImagePickerTest, OpeningTwiceBuildsAFreshOverlayAndKeepsOnlyTheLatestListener) {
+    std::vector<std::string> first, second;
+    open(&first);
+    game_.tap({1024, 200});
+    game_.wait(0.3);
+    open(&second);
+    EXPECT_TRUE(shown());
+    game_.host().deliverPhoto("/p.png");
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second, std::vector<std::string>{"/p.png"});
+
+    // Two calls within the first tenth of a second place one overlay, with the later listener.
+    std::vector<std::string> a, b;
+    ImagePicker::getInstance()->callImagePickerWithPhotoAndCamera(
+        [&](std::string p) { a.push_back(p); });
+    ImagePicker::getInstance()->callImagePickerWithPhotoAndCamera(
+        [&](std::string p) { b.push_back(p); });
+    game_.wait(0.5);
+    int overlays = 0;
+    for (Node* n : Director::shared().getRunningScene()->getChildren())
+        overlays += std::string(n->typeName()) == "LayerColor";
+    EXPECT_EQ(overlays, 1);
+    game_.host().deliverPhoto("/q.png");
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(b.size(), 1u);
+}
+
+}  // namespace
