@@ -12,7 +12,8 @@ using namespace look;
 
 namespace {
 
-constexpr int kSize = 208;
+constexpr int kSize = 208;  // drawing size; the file is kFile square
+constexpr int kFile = 180;
 constexpr double kC = kSize / 2.0;
 
 const uint32_t kBackgrounds[10] = {0x3a7bd5, 0xe0584a, 0x35a66b, 0xf0a830, 0x8a5ad8,
@@ -87,9 +88,11 @@ void mouth(Canvas& c, const Look& l) {
         cairo_move_to(cr, kC - 11, c.Y(88));
         cairo_line_to(cr, kC + 11, c.Y(88));
         c.stroke({1, 1, 1, 1}, 3);
-    } else {
-        c.ellipse(kC, 86, 7, 6);
-        c.fill(hex(0x7a2a20));
+    } else {  // a lopsided grin
+        cairo_new_path(cr);
+        cairo_move_to(cr, kC - 13, c.Y(92));
+        cairo_curve_to(cr, kC - 4, c.Y(84), kC + 8, c.Y(84), kC + 15, c.Y(95));
+        c.stroke(hex(0x7a2a20), 3.5);
     }
     if (l.moustache) {
         cairo_new_path(cr);
@@ -277,10 +280,20 @@ Look lookFor(int n) {
 
 void addAvatarPictures(Assets& out) {
     for (int n = 1; n <= 100; ++n)
-        picture(out, "PA_PlayerIcon_" + std::to_string(n) + ".png", kSize, kSize,
-                "round avatar inside the 212 disc the frame's clip leaves; also shown unclipped "
-                "on the 250 frame",
-                [n](Canvas& c) { draw(c, lookFor(n)); });
+        picture(out, "PA_PlayerIcon_" + std::to_string(n) + ".png", kFile, kFile,
+                "round avatar filling the 178 disc of the frame's clip; also shown unclipped "
+                "on the 210 frame",
+                [n](Canvas& c) {
+                    Canvas big(kSize, kSize);
+                    draw(big, lookFor(n));
+                    cairo_surface_flush(big.surface());
+                    cairo_t* cr = c.cr();
+                    cairo_scale(cr, static_cast<double>(kFile) / kSize,
+                                static_cast<double>(kFile) / kSize);
+                    cairo_set_source_surface(cr, big.surface(), 0, 0);
+                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+                    cairo_paint(cr);
+                });
 }
 
 }  // namespace art

@@ -31,11 +31,11 @@ void corner(Canvas& c, int s, int n) {
     Rgb col = suitColour(s);
     Canvas::TextStyle st;
     st.face = Face::Display;
-    st.size = 54;
+    st.size = 52;
     st.fill = col;
-    st.maxWidth = 44;
-    c.text(rankText(n), 27, 214, st);
-    suit(c, s, 27, 166, 32, col);
+    st.maxWidth = 40;
+    c.text(rankText(n), 25, 214, st);
+    suit(c, s, 25, 168, 30, col);
 }
 
 void pip(Canvas& c, int s, double x, double y, double size) {
@@ -54,8 +54,8 @@ void pip(Canvas& c, int s, double x, double y, double size) {
 }
 
 void pips(Canvas& c, int s, int n) {
-    const double L = 62, M = 90, R = 118;
-    const double t = 206, b = 44, m = 125;
+    const double L = 67, M = 90, R = 113;
+    const double t = 210, b = 40, m = 125;
     struct P {
         double x, y;
     };
@@ -136,13 +136,17 @@ void faceCard(Canvas& c, int s, int n) {
         crown(c, 90, 184, 46, 2, hex(0xf2d06a));
     else {
         // A feathered cap for the jack.
-        c.ellipse(90, 180, 24, 11);
-        c.fill(col);
         cairo_t* cr = c.cr();
         cairo_new_path(cr);
-        cairo_move_to(cr, 104, c.Y(184));
-        cairo_curve_to(cr, 118, c.Y(200), 124, c.Y(206), 128, c.Y(214));
-        c.stroke(gold, 4);
+        cairo_move_to(cr, 104, c.Y(186));
+        cairo_curve_to(cr, 114, c.Y(200), 118, c.Y(206), 121, c.Y(213));
+        c.stroke(hex(0x2e8b3a), 4);
+        cairo_new_path(cr);
+        cairo_arc(cr, 90, c.Y(176), 22, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        c.fill(col);
+        c.roundRect(66, 172, 48, 8, 3);
+        c.fill(gold);
     }
     Canvas::TextStyle st;
     st.face = Face::Display;
@@ -156,9 +160,11 @@ void faceCard(Canvas& c, int s, int n) {
 
 void ace(Canvas& c, int s) {
     Rgb col = suitColour(s);
-    c.circle(90, 125, 58);
+    c.circle(90, 125, 50);
     c.stroke(hex(0xc9a23a, 0.8), 3);
-    suit(c, s, 90, 125, s == 1 ? 96 : 86, col);
+    c.circle(90, 125, 44);
+    c.stroke(hex(0xc9a23a, 0.4), 1.5);
+    suit(c, s, 90, 125, s == 1 ? 74 : 66, col);
 }
 
 void drawFace(Canvas& c, int s, int n) {

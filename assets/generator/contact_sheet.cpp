@@ -52,7 +52,8 @@ bool writeContactSheet(const std::string& dir) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir)) {
         auto ext = e.path().extension().string();
-        if ((ext == ".png" || ext == ".jpg") && e.path().filename() != "contact_sheet.png")
+        if ((ext == ".png" || ext == ".jpg") && e.path().filename() != "contact_sheet.png" &&
+            e.path().filename().string().rfind("preview_", 0) != 0)
             files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());

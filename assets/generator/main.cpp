@@ -2,7 +2,7 @@
 // one folder, and a manifest of them.
 //
 //   veska-assetgen --out DIR [--face KIND=FILE]... [--ship NAME=FILE]... [--manifest FILE]
-//   veska-assetgen --contact-sheet DIR
+//   veska-assetgen --contact-sheet DIR      (also writes screen previews beside it)
 //
 // KIND is display, bold, sans or sansbold: the faces baked text is drawn with. --ship copies a
 // file (a font or its licence) into DIR under NAME.
@@ -19,6 +19,7 @@
 
 #include "assets.h"
 #include "contact_sheet.h"
+#include "preview.h"
 
 namespace fs = std::filesystem;
 using namespace art;
@@ -95,7 +96,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!sheetDir.empty()) return writeContactSheet(sheetDir) ? 0 : 1;
+    if (!sheetDir.empty()) {
+        bool ok = writeContactSheet(sheetDir);
+        writePreviews(sheetDir);
+        return ok ? 0 : 1;
+    }
     if (out.empty()) {
         std::fprintf(stderr,
                      "usage: veska-assetgen --out DIR [--face KIND=FILE]... "

@@ -107,11 +107,7 @@ void addPanelPictures(Assets& out) {
             "store and profile box: avatar list view 1355 x 690 at (10, 27), title at "
             "(685, 800), close button at (1280, 790); as the profile card its content-layer "
             "children run from y 420 to 1140 around (1024, 768)",
-            [](Canvas& c) {
-                woodPanel(c, 4, 4, 1372, 872, 50, 36, 71);
-                c.roundRect(90, 732, 1200, 5, 2);
-                c.fill(hex(0xf7c948, 0.5));
-            });
+            [](Canvas& c) { woodPanel(c, 4, 4, 1372, 872, 50, 36, 71); });
 
     picture(out, "Shop_BackBtn.png", 120, 120, "close button in the top-right corner of Shop_Box",
             [](Canvas& c) {
@@ -249,33 +245,33 @@ void addPanelPictures(Assets& out) {
                 });
     }
 
-    picture(out, "PA_PlayerTick.png", 360, 360,
-            "mark at 0.7 over the chosen avatar cell: a ring round the 250 frame and a tick",
+    picture(out, "PA_PlayerTick.png", 320, 320,
+            "mark at 0.7 over the chosen avatar cell: a ring round the 210 frame and a tick",
             [](Canvas& c) {
                 for (int i = 6; i > 0; --i) {
-                    c.circle(180, 180, 172);
+                    c.circle(160, 160, 152);
                     c.stroke({0.3, 1, 0.4, 0.08}, i * 4.0);
                 }
-                c.circle(180, 180, 172);
+                c.circle(160, 160, 152);
                 c.stroke(hex(0x3be35a), 9);
-                c.circle(290, 72, 48);
+                c.circle(262, 62, 44);
                 c.fillKeep(hex(0x22b43c));
                 c.stroke({1, 1, 1, 1}, 6);
                 cairo_t* cr = c.cr();
                 cairo_new_path(cr);
-                cairo_move_to(cr, 266, c.Y(74));
-                cairo_line_to(cr, 284, c.Y(54));
-                cairo_line_to(cr, 316, c.Y(94));
+                cairo_move_to(cr, 240, c.Y(64));
+                cairo_line_to(cr, 256, c.Y(46));
+                cairo_line_to(cr, 286, c.Y(82));
                 cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                c.stroke({1, 1, 1, 1}, 11);
+                c.stroke({1, 1, 1, 1}, 10);
             });
 
     picture(out, "LC_Popup.png", 2800, 1536,
             "scorecard whose own children run from x 575 to 2235 with the title at (1400, 1315): "
             "2800 wide so x 1400 is the screen centre",
             [](Canvas& c) {
-                woodPanel(c, 400, 380, 2000, 1080, 64, 44, 91);
+                woodPanel(c, 400, 360, 2000, 1100, 64, 40, 91);
                 // Two columns: winners on the left, the others on the right.
                 c.roundRect(470, 430, 880, 790, 36);
                 c.fill(hex(0xffffff, 0.06));
@@ -290,13 +286,11 @@ void addPanelPictures(Assets& out) {
                 c.fillVertical(goldDark, gold, 1255, 1375);
                 c.roundRect(1058, 1263, 684, 104, 34);
                 c.fillVertical(hex(0x7a1414), hex(0xc23a2a), 1263, 1367);
-                trophy(c, 540, 1130, 70);
-                Canvas::TextStyle st = caption(34, gold, hex(0x3d1a00), 2);
-                c.text("WINNERS", 1240, 1180, st);
+                trophy(c, 545, 1150, 70);
                 // Strips behind the two rows of ten boxes.
-                c.roundRect(470, 400, 880, 140, 30);
+                c.roundRect(470, 420, 880, 110, 30);
                 c.fill(hex(0x000000, 0.18));
-                c.roundRect(1450, 400, 880, 140, 30);
+                c.roundRect(1450, 420, 880, 110, 30);
                 c.fill(hex(0x000000, 0.18));
             });
 
@@ -312,23 +306,23 @@ void addPanelPictures(Assets& out) {
                     c.fillVertical(darker(body, 0.3), lighter(body, 0.15), 13, 77);
                     coin(c, 52, 45, 34);
                 });
-        picture(out, "LC_FB" + std::to_string(k) + ".png", 300, 300,
-                "glow behind a 250 player frame at scale 1.1", [k](Canvas& c) {
+        picture(out, "LC_FB" + std::to_string(k) + ".png", 260, 260,
+                "glow behind a 210 player frame at scale 1.1", [k](Canvas& c) {
                     cairo_t* cr = c.cr();
                     if (k == 1) {
                         for (int i = 0; i < 16; ++i) {
                             double a = i * M_PI / 8;
                             cairo_new_path(cr);
-                            cairo_move_to(cr, 150, 150);
-                            cairo_arc(cr, 150, 150, 148, a, a + M_PI / 16);
+                            cairo_move_to(cr, 130, 130);
+                            cairo_arc(cr, 130, 130, 128, a, a + M_PI / 16);
                             cairo_close_path(cr);
-                            c.fillRadial({1, 0.9, 0.4, 0.7}, {1, 0.8, 0.2, 0}, 150, 150, 148);
+                            c.fillRadial({1, 0.9, 0.4, 0.7}, {1, 0.8, 0.2, 0}, 130, 130, 128);
                         }
-                        c.circle(150, 150, 148);
-                        c.fillRadial({1, 0.95, 0.6, 0.8}, {1, 0.8, 0.2, 0}, 150, 150, 148);
+                        c.circle(130, 130, 128);
+                        c.fillRadial({1, 0.95, 0.6, 0.8}, {1, 0.8, 0.2, 0}, 130, 130, 128);
                     } else {
-                        c.circle(150, 150, 148);
-                        c.fillRadial({0.6, 0.7, 0.9, 0.55}, {0.3, 0.4, 0.6, 0}, 150, 150, 148);
+                        c.circle(130, 130, 128);
+                        c.fillRadial({0.6, 0.7, 0.9, 0.55}, {0.3, 0.4, 0.6, 0}, 130, 130, 128);
                     }
                 });
     }

@@ -271,7 +271,8 @@ void addScreenPictures(Assets& out) {
             [](Canvas& c) {
                 c.glossyPlate(8, 10, 314, 110, 50, hex(0xe8622a), 7, hex(0x6a1e00));
                 Canvas::TextStyle st = words(44, {1, 1, 1, 1}, hex(0x5a1a00), 3);
-                c.text("FREE\nCOINS", 215, 66, st);
+                st.maxWidth = 150;
+                c.text("FREE\nCOINS", 236, 66, st);
             });
 
     picture(out, "MS_FreeCoinBtnT.png", 120, 120,

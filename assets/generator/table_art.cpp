@@ -173,34 +173,34 @@ void addTablePictures(Assets& out) {
                 c.fill({0, 0, 0, 0.62});
             });
 
-    picture(out, "PA_PlayerFrame.png", 250, 250,
-            "player frame; the avatar clip is this picture at 0.85 (a 212 disc), so the inside "
-            "is filled and the outside transparent",
+    picture(out, "PA_PlayerFrame.png", 210, 210,
+            "player frame: the avatar list's cells are 225 x 210, and a photo 197 wide covers "
+            "the clip (this picture at 0.85, a 178 disc); filled inside, transparent outside",
             [](Canvas& c) {
-                c.circle(125, 125, 105);
-                c.fillRadial(hex(0x1d5e3c), hex(0x0a2617), 125, 150, 110);
-                frameRing(c, 125, 125, 124, 103);
+                c.circle(105, 105, 89);
+                c.fillRadial(hex(0x1d5e3c), hex(0x0a2617), 105, 125, 95);
+                frameRing(c, 105, 105, 104, 87);
             });
 
-    picture(out, "PA_PlayerFrameF.png", 250, 250, "front ring drawn over the picture in the frame",
-            [](Canvas& c) { frameRing(c, 125, 125, 124, 103); });
+    picture(out, "PA_PlayerFrameF.png", 210, 210, "front ring drawn over the picture in the frame",
+            [](Canvas& c) { frameRing(c, 105, 105, 104, 87); });
 
-    picture(out, "TurnRing.png", 300, 300,
-            "ring round the 250 frame of the seat to move; it turns, so it has marks",
+    picture(out, "TurnRing.png", 256, 256,
+            "ring round the 210 frame of the seat to move; it turns, so it has marks",
             [](Canvas& c) {
                 cairo_t* cr = c.cr();
                 for (int i = 10; i > 0; --i) {
-                    c.circle(150, 150, 134);
-                    c.stroke({1, 0.85, 0.2, 0.05}, i * 3.0);
+                    c.circle(128, 128, 114);
+                    c.stroke({1, 0.85, 0.2, 0.05}, i * 2.6);
                 }
-                c.circle(150, 150, 134);
-                c.stroke(hex(0xffd23a), 7);
+                c.circle(128, 128, 114);
+                c.stroke(hex(0xffd23a), 6);
                 cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
                 for (int i = 0; i < 12; ++i) {
                     double a0 = i * M_PI / 6, a1 = a0 + M_PI / 14;
                     cairo_new_path(cr);
-                    cairo_arc(cr, 150, 150, 143, a0, a1);
-                    c.stroke(i % 3 == 0 ? Rgb{1, 1, 1, 0.95} : hex(0xffe680), 6);
+                    cairo_arc(cr, 128, 128, 122, a0, a1);
+                    c.stroke(i % 3 == 0 ? Rgb{1, 1, 1, 0.95} : hex(0xffe680), 5);
                 }
             });
 

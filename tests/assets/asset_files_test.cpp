@@ -151,14 +151,20 @@ TEST(AssetPictures, ShapesThatTheLayoutsRelyOn) {
     // The frame's alpha is the avatar's clip: filled inside, transparent outside.
     engine::Image frame = decoded("PA_PlayerFrame.png");
     ASSERT_FALSE(frame.empty());
-    EXPECT_EQ(alphaAt(frame, 125, 125), 255);
+    const int mid = frame.width / 2;
+    EXPECT_EQ(alphaAt(frame, mid, mid), 255);
     EXPECT_EQ(alphaAt(frame, 2, 2), 0);
-    EXPECT_EQ(alphaAt(frame, 247, 247), 0);
+    EXPECT_EQ(alphaAt(frame, frame.width - 3, frame.height - 3), 0);
+    // A photo is scaled to 197 wide; it must cover the clip, the frame at 0.85.
+    EXPECT_LE(frame.width * 0.85, 197.0);
+    // Avatars fill the clip without spilling far over the ring.
+    engine::Image avatar = decoded("PA_PlayerIcon_1.png");
+    EXPECT_NEAR(avatar.width, frame.width * 0.85, 6.0);
     // The front ring lets the photo show through its middle.
     engine::Image ring = decoded("PA_PlayerFrameF.png");
     ASSERT_FALSE(ring.empty());
-    EXPECT_EQ(alphaAt(ring, 125, 125), 0);
-    EXPECT_EQ(alphaAt(ring, 125, 10), 255);
+    EXPECT_EQ(alphaAt(ring, ring.width / 2, ring.height / 2), 0);
+    EXPECT_EQ(alphaAt(ring, ring.width / 2, 8), 255);
     // Card faces are opaque to their edges' middle, the backgrounds opaque everywhere.
     engine::Image card = decoded("PA_Card_1_10.png");
     ASSERT_FALSE(card.empty());
