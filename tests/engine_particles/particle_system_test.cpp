@@ -172,9 +172,9 @@ TEST_F(ParticleTest, MissingOrMalformedFileGivesAnEmptySystem) {
     };
     for (const auto& file : bad) {
         SCOPED_TRACE(file);
-        auto* ps = ParticleSystem::create(file);
+        Ptr<ParticleSystem> ps(ParticleSystem::create(file));  // held: it removes itself
         ps->setAutoRemoveOnFinish(true);
-        scene->addChild(ps);
+        scene->addChild(ps.get());
         frames(30);
         EXPECT_EQ(ps->getParticleCount(), 0u);
         EXPECT_FALSE(ps->isActive());
@@ -297,7 +297,7 @@ TEST_F(ParticleTest, DrawsOneQuadPerParticleWithTheEffectsBlending) {
 
 TEST_F(ParticleTest, FinishedSystemRemovesItselfWhenAsked) {
     auto* keep = fountain(20, 100, 0.1f, 0.2f);
-    auto* leave = fountain(20, 100, 0.1f, 0.2f);
+    Ptr<ParticleSystem> leave(fountain(20, 100, 0.1f, 0.2f));
     leave->setAutoRemoveOnFinish(true);
     frames(12);  // 0.2 s: emission over, the last ones still alive
     EXPECT_EQ(leave->getParent(), scene);
@@ -305,6 +305,7 @@ TEST_F(ParticleTest, FinishedSystemRemovesItselfWhenAsked) {
     frames(12);
     EXPECT_EQ(keep->getParent(), scene);
     EXPECT_EQ(keep->getParticleCount(), 0u);
+    EXPECT_EQ(leave->getParent(), nullptr);
     EXPECT_EQ(scene->getChildren().size(), 1u);
 }
 

@@ -192,6 +192,12 @@ TEST_F(ScrollViewTest, ContentIsDrawnInsideAClip) {
     }
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(ends, 1);
+
+    // The bar is off unless asked for; on, it adds one quad.
+    std::size_t quads = Director::shared().lastQueue().quadCount();
+    view->setScrollBarEnabled(true);
+    Director::shared().drawFrame();
+    EXPECT_EQ(Director::shared().lastQueue().quadCount(), quads + 1);
 }
 
 }  // namespace

@@ -129,6 +129,21 @@ TEST_F(TextFieldTest, EmptyFieldWithoutPlaceholderCanStillBeTapped) {
     EXPECT_TRUE(field->isAttached());
 }
 
+TEST_F(TextFieldTest, TouchSizeWidensTheTappableArea) {
+    // A name panel larger than the text: taps anywhere on it belong to the field.
+    field->setString("Al");
+    field->setTouchSize({600, 120});
+    Rect area = field->touchRect();
+    Vec2 nearEdge = field->convertToWorldSpace({area.minX() + 5, area.midY()});
+    Vec2 beyond = field->convertToWorldSpace({area.minX() - 5, area.midY()});
+    tap(nearEdge);
+    EXPECT_TRUE(field->isAttached());
+    tap(nearEdge);
+    tap(beyond);
+    EXPECT_FALSE(field->isAttached());
+    EXPECT_EQ(heard, (std::vector<E>{E::Attach, E::Detach}));
+}
+
 TEST_F(TextFieldTest, OneFieldOwnsTheKeyboardAtATime) {
     auto* other = TextField::create("", kSansFont, 44);
     std::vector<E> otherHeard;
