@@ -37,20 +37,35 @@ std::string describe(FT_Error err) {
     }
 }
 
-// Copies a rendered bitmap glyph into our coverage format.
+// Copies a rendered bitmap glyph into our coverage format, trimmed to the pixels with ink so
+// the rasteriser can tell exactly where a glyph's ink ends.
 GlyphImage toImage(FT_Glyph glyph) {
     GlyphImage img;
     auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
     const FT_Bitmap& bm = bg->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return img;
-    img.left = bg->left;
-    img.top = bg->top;
-    img.width = static_cast<int>(bm.width);
-    img.height = static_cast<int>(bm.rows);
+    auto row = [&](int y) { return bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch; };
+    const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* r = row(y);
+        for (int x = 0; x < w; ++x) {
+            if (!r[x]) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
+    }
+    if (x1 < 0) return img;
+    img.left = bg->left + x0;
+    img.top = bg->top - y0;
+    img.width = x1 - x0 + 1;
+    img.height = y1 - y0 + 1;
     img.coverage.resize(static_cast<std::size_t>(img.width) * img.height);
     for (int y = 0; y < img.height; ++y) {
-        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-        std::memcpy(&img.coverage[static_cast<std::size_t>(y) * img.width], row, img.width);
+        std::memcpy(&img.coverage[static_cast<std::size_t>(y) * img.width], row(y + y0) + x0,
+                    img.width);
     }
     return img;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Draws a laid-out text into an RGBA picture for the renderer to upload.
 //
-// The picture covers the content box at `pixelScale` pixels per design unit: without a shadow
-// it is exactly ceil(contentSize.width × pixelScale) by ceil(contentSize.height × pixelScale)
-// pixels, its bottom left corner on the content box's origin. A shadow may reach outside the
-// content box; the picture then grows by whole pixels on the shadow's sides and `drawRect`
-// says where it goes. Ink outside the picture (a glyph overhanging the box, lines outside a
-// fixed box) is clipped.
+// The picture covers the content box at `pixelScale` pixels per design unit: exactly
+// ceil(contentSize.width × pixelScale) by ceil(contentSize.height × pixelScale) pixels, its
+// bottom left corner on the content box's origin, as long as all ink stays inside the box.
+// Ink that reaches outside it (a shadow, accents above the font's ascender, a j hooking left
+// of its pen, a descender below the font's descender) is not cut off: the picture grows by
+// whole pixels on those sides, just enough to hold it, and `drawRect` says where it goes.
+// A fixed box clips instead, on its own axes: text that overflows it is cut at the box, and
+// only the shadow may pass it, by at most its offset.
 //
 // Layers, bottom to top: shadow (the text with its outline and underline, in one flat colour),
 // outline, fill, underline. Glyph pens sit on quarter pixels across and baselines on whole
@@ -29,7 +31,8 @@ struct TextBitmap {
     // bottom; draw with blend factors (ONE, ONE_MINUS_SRC_ALPHA).
     std::vector<std::uint8_t> rgba;
     // Where the picture goes, in design units relative to the content box's bottom left
-    // corner: equal to the content box (rounded up to whole pixels) unless a shadow sticks out.
+    // corner: the content box rounded up to whole pixels, grown by the margins ink needs.
+    // Draw it as a quad over this rectangle in the label's own space.
     Rect drawRect;
 };
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <thread>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
 #include "text_test_support.h"
 
 namespace engine {
@@ -29,13 +33,40 @@ test::Ink inkOf(const TextBitmap& b, Color4B c) {
     });
 }
 
-TEST(TextRaster, PictureIsTheContentSizeAtEveryPixelScale) {
+// Whole pixels the picture reaches past the content box on each side.
+struct Margins {
+    int left, right, top, bottom;
+    bool operator==(const Margins&) const = default;
+};
+
+Margins marginsOf(const TextBitmap& b, const TextLayout& l) {
+    const float s = b.pixelScale;
+    const int cw = static_cast<int>(std::ceil(l.contentSize.width * s));
+    const int ch = static_cast<int>(std::ceil(l.contentSize.height * s));
+    Margins m{static_cast<int>(std::lround(-b.drawRect.minX() * s)), 0, 0,
+              static_cast<int>(std::lround(-b.drawRect.minY() * s))};
+    m.right = b.width - cw - m.left;
+    m.top = b.height - ch - m.bottom;
+    // The picture is the content box, rounded up to whole pixels, plus whole-pixel margins.
+    EXPECT_NEAR(b.drawRect.minX() * s, -m.left, 1e-3);
+    EXPECT_NEAR(b.drawRect.minY() * s, -m.bottom, 1e-3);
+    EXPECT_NEAR(b.drawRect.size.width * s, b.width, 1e-3);
+    EXPECT_NEAR(b.drawRect.size.height * s, b.height, 1e-3);
+    EXPECT_GE(m.left, 0);
+    EXPECT_GE(m.right, 0);
+    EXPECT_GE(m.top, 0);
+    EXPECT_GE(m.bottom, 0);
+    EXPECT_EQ(b.rgba.size(), static_cast<std::size_t>(b.width) * b.height * 4);
+    return m;
+}
+
+TEST(TextRaster, PictureIsTheContentSizeWhenTheInkStaysInside) {
     struct Case {
         const char* text;
         float size, outline, scale;
     } cases[] = {
-        {"Score: 120", 32, 0, 1},        {"Score: 120", 32, 0, 2}, {"Two\nlines", 27.5f, 3, 1.5f},
-        {"Zo\xC3\xAB", 40, 1.25f, 3.3f}, {"", 20, 0, 2},           {"tiny", 7, 0, 0.75f}};
+        {"Score: 120", 32, 0, 1},        {"Score: 120", 32, 0, 2}, {"Hands\nwon", 27.5f, 3, 1.5f},
+        {"Zo\xC3\xAB", 40, 1.25f, 3.3f}, {"", 20, 0, 2},           {"Round 3", 48, 0, 0.5f}};
     for (const auto& c : cases) {
         TextStyle st = sans(c.size);
         st.outlineWidth = c.outline;
@@ -43,12 +74,53 @@ TEST(TextRaster, PictureIsTheContentSizeAtEveryPixelScale) {
         TextBitmap b = rasterizeText(l, st, c.scale);
         EXPECT_EQ(b.width, static_cast<int>(std::ceil(l.contentSize.width * c.scale))) << c.text;
         EXPECT_EQ(b.height, static_cast<int>(std::ceil(l.contentSize.height * c.scale))) << c.text;
-        EXPECT_EQ(b.rgba.size(), static_cast<std::size_t>(b.width) * b.height * 4);
+        EXPECT_EQ(marginsOf(b, l), (Margins{0, 0, 0, 0})) << c.text;
         EXPECT_FLOAT_EQ(b.drawRect.minX(), 0);
         EXPECT_FLOAT_EQ(b.drawRect.minY(), 0);
-        EXPECT_NEAR(b.drawRect.size.width, l.contentSize.width, 1 / c.scale);
-        EXPECT_NEAR(b.drawRect.size.height, l.contentSize.height, 1 / c.scale);
     }
+}
+
+// A glyph's outline box in design units at a size, straight from FreeType.
+Rect glyphBox(char32_t cp, float size) {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+    EXPECT_EQ(FT_New_Face(lib, test::kSans.c_str(), 0, &face), 0);
+    FT_Load_Char(face, cp, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const float k = size / face->units_per_EM;
+    Rect r(box.xMin * k, box.yMin * k, (box.xMax - box.xMin) * k, (box.yMax - box.yMin) * k);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return r;
+}
+
+TEST(TextRaster, InkBeyondTheLineMetricsGrowsThePictureInsteadOfBeingCut) {
+    // The stacked accents of U+01DB rise above the font's ascender; a j hooks left of its pen.
+    TextStyle st = sans(80);
+    TextLayout l = layoutText("\xC7\x9Bj\nj", st);
+    for (float scale : {1.0f, 2.0f}) {
+        TextBitmap b = rasterizeText(l, st, scale);
+        Margins m = marginsOf(b, l);
+        const Rect accents = glyphBox(0x1DB, 80), hook = glyphBox(U'j', 80);
+        ASSERT_GT(accents.maxY(), l.ascender + 5);
+        ASSERT_LT(hook.minX(), 0);
+        EXPECT_GT(m.top, 0);
+        EXPECT_GT(m.left, 0) << "the second line starts with the j";
+        EXPECT_GE(b.drawRect.maxY(), l.lines[0].origin.y + accents.maxY() - 0.5f / scale);
+        EXPECT_LE(b.drawRect.minX(), l.lines[1].origin.x + hook.minX() + 0.5f / scale);
+        // The margins hold the ink tightly: its outermost pixels touch the picture's edges.
+        test::Ink i = ink(b, 1);
+        EXPECT_FLOAT_EQ(i.bounds.maxY(), b.drawRect.maxY());
+        EXPECT_FLOAT_EQ(i.bounds.minX(), b.drawRect.minX());
+    }
+
+    // A fixed box is a clip: the same text in a box of its natural size keeps to the box.
+    TextStyle boxed = st;
+    boxed.box = l.contentSize;
+    TextLayout bl = layoutText("\xC7\x9Bj\nj", boxed);
+    EXPECT_EQ(marginsOf(rasterizeText(bl, boxed, 1), bl), (Margins{0, 0, 0, 0}));
 }
 
 TEST(TextRaster, InkSitsInTheSamePlaceAtEveryScale) {
@@ -164,13 +236,13 @@ TEST(TextRaster, LayersStackShadowOutlineFillWithPremultipliedAlpha) {
     TextLayout l = layoutText("I", st);
     TextBitmap b = rasterizeText(l, st, 1);
 
-    // The shadow grows the picture on its sides only: right and bottom.
-    const int cw = static_cast<int>(std::ceil(l.contentSize.width));
-    const int ch = static_cast<int>(std::ceil(l.contentSize.height));
-    EXPECT_EQ(b.width, cw + 6);
-    EXPECT_EQ(b.height, ch + 4);
-    EXPECT_FLOAT_EQ(b.drawRect.minX(), 0);
-    EXPECT_FLOAT_EQ(b.drawRect.minY(), -4);
+    // The shadow reaches out to the right and the picture grows that way only; moved down, it
+    // stays within the room the font keeps for descenders.
+    Margins m = marginsOf(b, l);
+    EXPECT_GT(m.right, 0);
+    EXPECT_EQ(m.left, 0);
+    EXPECT_EQ(m.top, 0);
+    EXPECT_EQ(m.bottom, 0);
 
     test::Ink f = inkOf(b, fill), o = inkOf(b, outline), s = inkOf(b, shadow);
     ASSERT_TRUE(f.any && o.any && s.any);
@@ -201,20 +273,23 @@ TEST(TextRaster, LayersStackShadowOutlineFillWithPremultipliedAlpha) {
     }
 }
 
-TEST(TextRaster, ShadowUpAndLeftGrowsThePictureThatWay) {
+TEST(TextRaster, ShadowPastTheEdgeGrowsThePictureByItsOffset) {
+    // The underline runs from the first pen position to the last advance, so its shadow
+    // moved left passes the content box by exactly the offset; the letters' shadow moved up
+    // stays below the top of the line.
     TextStyle st = sans(30);
+    st.underline = true;
     st.shadow = true;
     st.shadowOffset = {-2.5f, 3};
     TextLayout l = layoutText("Up", st);
+    TextStyle boxed = st;
+    boxed.box = l.contentSize;
+    TextLayout bl = layoutText("Up", boxed);
     for (float scale : {1.0f, 2.0f}) {
-        TextBitmap b = rasterizeText(l, st, scale);
-        const int left = static_cast<int>(std::ceil(2.5f * scale));
-        const int top = static_cast<int>(std::ceil(3 * scale));
-        EXPECT_EQ(b.width, static_cast<int>(std::ceil(l.contentSize.width * scale)) + left);
-        EXPECT_EQ(b.height, static_cast<int>(std::ceil(l.contentSize.height * scale)) + top);
-        EXPECT_FLOAT_EQ(b.drawRect.minX(), -left / scale);
-        EXPECT_FLOAT_EQ(b.drawRect.minY(), 0);
-        EXPECT_FLOAT_EQ(b.drawRect.maxY(), b.height / scale);
+        const int byOffset = static_cast<int>(std::ceil(2.5f * scale));
+        EXPECT_EQ(marginsOf(rasterizeText(l, st, scale), l), (Margins{byOffset, 0, 0, 0}));
+        // A fixed box clips the text, but its shadow may pass the box by the offset.
+        EXPECT_EQ(marginsOf(rasterizeText(bl, boxed, scale), bl), (Margins{byOffset, 0, 0, 0}));
     }
     // Nothing to draw stays nothing, shadow or not: no margins around an empty picture.
     TextBitmap empty = rasterizeText(layoutText("", st), st, 1);
@@ -272,11 +347,14 @@ TEST(TextRaster, RandomBytesAndStylesKeepEveryPromise) {
         ASSERT_LE(l.glyphs.size(), text.size());
         ASSERT_FALSE(l.lines.empty());
         TextBitmap b = rasterizeText(l, st, scale);
-        ASSERT_EQ(b.rgba.size(), static_cast<std::size_t>(b.width) * b.height * 4) << round;
-        if (!st.shadow) {
-            ASSERT_EQ(b.width, static_cast<int>(std::ceil(l.contentSize.width * scale)));
-            ASSERT_EQ(b.height, static_cast<int>(std::ceil(l.contentSize.height * scale)));
+        Margins m = marginsOf(b, l);
+        if (!st.shadow && st.box.width > 0) {
+            ASSERT_EQ(m.left + m.right, 0) << round;
         }
+        if (!st.shadow && st.box.height > 0) {
+            ASSERT_EQ(m.top + m.bottom, 0) << round;
+        }
+        ASSERT_FALSE(HasFailure()) << round;
     }
 }
 
