@@ -55,6 +55,7 @@ void Button::cleanup() {
     Node::cleanup();
     // cleanup() dropped the listener; a button put back on screen registers a new one.
     touchListener_ = nullptr;
+    relay_.drop();
 }
 
 void Button::onExit() {
@@ -62,6 +63,7 @@ void Button::onExit() {
         tracking_ = false;
         setHighlighted(false);
     }
+    relay_.drop();
     Node::onExit();
 }
 

@@ -83,12 +83,14 @@ void Menu::onEnter() {
 void Menu::onExit() {
     select(nullptr);
     tracking_ = false;
+    relay_.drop();
     Node::onExit();
 }
 
 void Menu::cleanup() {
     Node::cleanup();
     listener_ = nullptr;
+    relay_.drop();
 }
 
 MenuItem* Menu::itemAt(Vec2 world) const {

@@ -169,7 +169,7 @@ bool ScrollView::relayMoved(Touch& touch) {
 void ScrollView::relayEnded(Touch& touch) {
     (void)touch;
     if (state_ == State::Dragging) {
-        release();
+        letGo();
     } else if (state_ == State::Held) {
         // A tap: the list stays where it is (springing back if it was left stretched).
         if (outOfBounds()) {
@@ -192,7 +192,7 @@ void ScrollView::relayCancelled(Touch& touch) {
     }
 }
 
-void ScrollView::release() {
+void ScrollView::letGo() {
     velocity_ = 0;
     Ticks now = Director::shared().now();
     if (samples_.size() >= 2 && now - samples_.back().at <= kFlickWindow) {

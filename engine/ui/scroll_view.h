@@ -78,7 +78,8 @@ class ScrollView : public Node {
     void setOffset(float y);
     bool outOfBounds() const;
     float clampedOffset(float y) const;
-    void release();
+    // The finger lifts after a drag: spring back, glide on or stop.
+    void letGo();
     void startReturn();
     void registerListener();
 

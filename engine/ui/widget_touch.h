@@ -51,6 +51,9 @@ class ScrollTouchRelay {
     bool moved(Touch& touch);
     void ended(Touch& touch);
     void cancelled(Touch& touch);
+    // Forgets the view without telling it (the widget leaves the screen). The relay holds a
+    // reference to an ancestor, so it must not outlive the widget's time on screen.
+    void drop() { view_.reset(); }
     bool active() const { return static_cast<bool>(view_); }
 
   private:

@@ -182,6 +182,18 @@ TEST_F(ScrollViewTest, ViewOnAPanelAtScaleZeroTakesNothing) {
     EXPECT_EQ(catcher->began, 1);
 }
 
+TEST_F(ScrollViewTest, RemovingTheViewMidTouchLetsItGo) {
+    // The pressed button refers to its view while the touch lasts; taking the view off the
+    // screen must end that, or the view and its content would keep each other alive.
+    Ptr<ScrollView> held(view);
+    down({300, 300});
+    view->removeFromParent();
+    move({300, 400});
+    up({300, 400});
+    frames(1);
+    EXPECT_EQ(held->referenceCount(), 1);
+}
+
 TEST_F(ScrollViewTest, ContentIsDrawnInsideAClip) {
     Director::shared().drawFrame();
     const auto& cmds = Director::shared().lastQueue().commands;
