@@ -137,7 +137,11 @@ std::unique_ptr<FontFace> FontFace::load(FT_Library library, const std::string& 
     f->unitsPerEm_ = face->units_per_EM;
     f->ascender_ = face->ascender;
     f->descender_ = face->descender;
-    f->lineHeight_ = face->height > 0 ? face->height : face->ascender - face->descender;
+    if (face->ascender <= face->descender) {  // no usable line metrics: typical proportions
+        f->ascender_ = face->units_per_EM * 4 / 5;
+        f->descender_ = -face->units_per_EM / 5;
+    }
+    f->lineHeight_ = std::max<int>(face->height, f->ascender_ - f->descender_);
     if (face->underline_thickness > 0) {
         f->underlinePosition_ = face->underline_position;
         f->underlineThickness_ = face->underline_thickness;

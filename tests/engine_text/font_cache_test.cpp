@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,29 @@ TEST_F(CacheWithLog, UnusableFontsAreReportedOnceAndStillMeasured) {
     }
     EXPECT_FALSE(cache.hasFont(missing));
     EXPECT_TRUE(cache.hasFont(kSans));
+}
+
+TEST_F(CacheWithLog, DamagedFontFilesAreMeasuredAndDrawnWithoutHarm) {
+    std::ifstream in(kSans, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 100000u);
+    for (std::size_t keep : {std::size_t{12}, std::size_t{400}, std::size_t{5000}, whole.size() / 3,
+                             whole.size() - 1000}) {
+        const std::string path = writeTempFile("engine_text_cut_" + std::to_string(keep) + ".ttf",
+                                               whole.substr(0, keep));
+        log.clear();
+        TextStyle st = test::sans(32);
+        st.fontFile = path;
+        st.outlineWidth = 2;
+        st.underline = true;
+        TextLayout l = layoutText("Damaged \xC3\xAB", st, cache);
+        TextBitmap b = rasterizeText(l, st, 1.5f, cache);
+        EXPECT_GT(l.contentSize.height, 0) << keep;
+        EXPECT_EQ(b.rgba.size(), static_cast<std::size_t>(b.width) * b.height * 4) << keep;
+        // Either the font opened, or one line says it did not.
+        EXPECT_EQ(log.size(), l.fontLoaded ? 0u : 1u) << keep;
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(CacheWithLog, FallbackFontTakesOverAMissingOne) {
