@@ -48,6 +48,17 @@ cairo_surface_t* loadJpeg(const std::string& path) {
 
 }  // namespace
 
+cairo_surface_t* loadPicture(const std::string& path) {
+    cairo_surface_t* s = fs::path(path).extension() == ".jpg"
+                             ? loadJpeg(path)
+                             : cairo_image_surface_create_from_png(path.c_str());
+    if (s && cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        s = nullptr;
+    }
+    return s;
+}
+
 bool writeContactSheet(const std::string& dir) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -75,12 +86,10 @@ bool writeContactSheet(const std::string& dir) {
         }
     for (size_t i = 0; i < files.size(); ++i) {
         std::string p = files[i].string();
-        cairo_surface_t* img = files[i].extension() == ".jpg"
-                                   ? loadJpeg(p)
-                                   : cairo_image_surface_create_from_png(p.c_str());
+        cairo_surface_t* img = loadPicture(p);
         int cx = static_cast<int>(i % cols) * cell,
             cy = static_cast<int>(i / cols) * (cell + label);
-        if (img && cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+        if (img) {
             int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
             double k = std::min(1.0, (cell - 8.0) / std::max(w, h));
             cairo_save(cr);

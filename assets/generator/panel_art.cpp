@@ -230,16 +230,19 @@ void addPanelPictures(Assets& out) {
                     } else {  // a smiling face
                         c.circle(190, 215, 80);
                         c.fill(hex(0xf2c38f));
-                        c.circle(162, 232, 10);
+                        cairo_save(cr);
+                        c.circle(190, 215, 80);
+                        cairo_clip(cr);
+                        c.ellipse(190, 292, 100, 50);
+                        c.fill(hex(0x3a2410));
+                        cairo_restore(cr);
+                        c.circle(162, 226, 10);
                         c.fill(hex(0x2b1a10));
-                        c.circle(218, 232, 10);
+                        c.circle(218, 226, 10);
                         c.fill(hex(0x2b1a10));
                         cairo_new_path(cr);
-                        cairo_arc_negative(cr, 190, c.Y(212), 40, M_PI * 0.85, M_PI * 0.15);
+                        cairo_arc_negative(cr, 190, c.Y(206), 38, M_PI * 0.85, M_PI * 0.15);
                         c.stroke(hex(0x2b1a10), 8);
-                        cairo_new_path(cr);
-                        cairo_arc(cr, 190, c.Y(232), 84, M_PI * 1.05, M_PI * 1.95);
-                        c.stroke(hex(0x3a2410), 22);
                     }
                     c.text(label, 190, 75, caption(52, ink, hex(0x1a1a2a), 4));
                 });

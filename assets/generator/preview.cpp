@@ -11,6 +11,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "contact_sheet.h"
 
 namespace fs = std::filesystem;
 
@@ -87,15 +88,7 @@ class Screen {
     cairo_surface_t* load(const std::string& name) {
         auto it = cache_.find(name);
         if (it != cache_.end()) return it->second;
-        std::string path = (fs::path(dir_) / name).string();
-        cairo_surface_t* s = nullptr;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".png") {
-            s = cairo_image_surface_create_from_png(path.c_str());
-            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(s);
-                s = nullptr;
-            }
-        }
+        cairo_surface_t* s = loadPicture((fs::path(dir_) / name).string());
         cache_[name] = s;
         return s;
     }
@@ -108,12 +101,8 @@ class Screen {
 const Rgb kNavy = {0, 38 / 255.0, 105 / 255.0, 1};
 const Rgb kCoinBlue = {8 / 255.0, 76 / 255.0, 189 / 255.0, 1};
 
-// Background stand-in: the JPEGs are previewed through their PNG-free look (felt colour).
-void felt(Screen& s, Rgb colour) {
-    cairo_t* cr = s.canvas().cr();
-    cairo_rectangle(cr, 0, 0, 2048, 1536);
-    s.canvas().setColor(colour);
-    cairo_fill(cr);
+void felt(Screen& s, Rgb) {
+    s.sprite("PA_BG.jpg", 1024, 768);
 }
 
 void playerPicture(Screen& s, double x, double y, double scale, int avatar) {
@@ -220,7 +209,7 @@ void tableScreen(const std::string& dir) {
 
 void levelScreen(const std::string& dir) {
     Screen s(dir);
-    felt(s, hex(0x1f5f78));
+    s.sprite("MS_LS_BG.jpg", 1024, 768);
     // The background's own coordinates are centred on the screen: x - 342.
     cairo_t* cr = s.canvas().cr();
     cairo_save(cr);

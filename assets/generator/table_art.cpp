@@ -38,31 +38,36 @@ void feltBackground(Canvas& c, uint64_t seed, Rgb centre, Rgb edge, bool pips) {
                  std::hypot(c.w(), c.h()) * 0.55);
 }
 
-// A ribbon banner across the picture with folded ends, for the big result words.
+// A ribbon banner across the picture with folded tails, for the big result words.
 void ribbon(Canvas& c, double cy, double h, Rgb colour) {
     cairo_t* cr = c.cr();
-    double w = c.w(), tail = h * 0.8;
+    const double w = c.w(), tail = h * 0.55, inset = tail * 1.1;
     for (int side = 0; side < 2; ++side) {
-        double x0 = side == 0 ? 0 : w - tail * 1.6;
-        double dir = side == 0 ? 1 : -1;
-        double xo = side == 0 ? 0 : w;
+        double dir = side == 0 ? 1 : -1, edge = side == 0 ? 4 : w - 4;
+        // The tail: lower than the band, with a notch at its outer end.
         cairo_new_path(cr);
-        cairo_move_to(cr, xo, c.Y(cy + h * 0.3));
-        cairo_line_to(cr, xo + dir * tail * 1.6, c.Y(cy + h * 0.3));
-        cairo_line_to(cr, xo + dir * tail * 1.6, c.Y(cy - h * 0.7));
-        cairo_line_to(cr, xo, c.Y(cy - h * 0.7));
-        cairo_line_to(cr, xo + dir * tail * 0.6, c.Y(cy - h * 0.2));
+        cairo_move_to(cr, edge + dir * (inset + 40), c.Y(cy + h * 0.25));
+        cairo_line_to(cr, edge, c.Y(cy + h * 0.25));
+        cairo_line_to(cr, edge + dir * tail * 0.6, c.Y(cy - h * 0.15));
+        cairo_line_to(cr, edge, c.Y(cy - h * 0.55));
+        cairo_line_to(cr, edge + dir * (inset + 40), c.Y(cy - h * 0.55));
         cairo_close_path(cr);
-        c.fill(darker(colour, 0.35));
-        (void)x0;
+        c.fill(darker(colour, 0.3));
+        // The fold where the tail goes behind the band.
+        cairo_new_path(cr);
+        cairo_move_to(cr, edge + dir * inset, c.Y(cy - h * 0.5));
+        cairo_line_to(cr, edge + dir * (inset + 40), c.Y(cy - h * 0.55));
+        cairo_line_to(cr, edge + dir * (inset + 40), c.Y(cy - h * 0.5));
+        cairo_close_path(cr);
+        c.fill(darker(colour, 0.6));
     }
-    c.roundRect(tail * 0.9, cy - h / 2, w - tail * 1.8, h, 10);
+    c.roundRect(inset, cy - h / 2, w - 2 * inset, h, 12);
     c.shadowOfPath(0, -6, 6, 0.35);
-    c.roundRect(tail * 0.9, cy - h / 2, w - tail * 1.8, h, 10);
+    c.roundRect(inset, cy - h / 2, w - 2 * inset, h, 12);
     c.fillVertical(darker(colour, 0.2), lighter(colour, 0.2), cy - h / 2, cy + h / 2);
-    c.roundRect(tail * 0.9, cy + h * 0.1, w - tail * 1.8, h * 0.35, 8);
+    c.roundRect(inset, cy + h * 0.1, w - 2 * inset, h * 0.35, 10);
     c.fill({1, 1, 1, 0.12});
-    c.roundRect(tail * 0.9 + 8, cy - h / 2 + 8, w - tail * 1.8 - 16, h - 16, 6);
+    c.roundRect(inset + 10, cy - h / 2 + 10, w - 2 * inset - 20, h - 20, 8);
     c.stroke({1, 0.9, 0.5, 0.7}, 3);
 }
 
@@ -367,13 +372,13 @@ void addTablePictures(Assets& out) {
 
     picture(out, "PA_WLText1.png", 1100, 320, "result title at (1024, 850) when your team wins",
             [](Canvas& c) {
-                ribbon(c, 150, 200, hex(0x1f8f3a));
-                bigWords(c, "YOU WIN!", 160, 170, hex(0xf2a20c), hex(0xfff2a0), hex(0x5a2300));
+                ribbon(c, 165, 200, hex(0x1f8f3a));
+                bigWords(c, "YOU WIN!", 168, 125, hex(0xf2a20c), hex(0xfff2a0), hex(0x5a2300));
             });
     picture(out, "PA_WLText2.png", 1100, 320, "result title at (1024, 850) when the opponents win",
             [](Canvas& c) {
-                ribbon(c, 150, 200, hex(0x9e1f24));
-                bigWords(c, "YOU LOSE!", 160, 170, hex(0xb8c4d8), hex(0xffffff), hex(0x1a2233));
+                ribbon(c, 165, 200, hex(0x9e1f24));
+                bigWords(c, "YOU LOSE!", 168, 125, hex(0xb8c4d8), hex(0xffffff), hex(0x1a2233));
             });
 
     picture(out, "QuitPopB.png", 820, 600,
