@@ -61,7 +61,6 @@ class TouchListener : public EventListener {
   private:
     friend class EventDispatcher;
     bool swallow_ = false;
-    bool claimed_ = false;
 };
 
 class KeyboardListener : public EventListener {
