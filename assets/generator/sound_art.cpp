@@ -25,7 +25,13 @@ Wave silence(double secs) {
 void mixIn(Wave& dst, const Wave& src, double at, double gain = 1.0) {
     size_t o = static_cast<size_t>(at * kRate);
     if (dst.size() < o + src.size()) dst.resize(o + src.size(), 0.0);
-    for (size_t i = 0; i < src.size(); ++i) dst[o + i] += src[i] * gain;
+    // The last 15 ms fade out, so a part that is cut short does not click.
+    size_t fade = std::min(src.size() / 4, static_cast<size_t>(kRate * 0.015));
+    for (size_t i = 0; i < src.size(); ++i) {
+        size_t left = src.size() - i;
+        double f = left < fade ? static_cast<double>(left) / fade : 1.0;
+        dst[o + i] += src[i] * gain * f;
+    }
 }
 
 double env(double t, double attack, double decay) {
@@ -147,10 +153,16 @@ double note(int semitonesFromA4) {
 }
 
 bool writeMp3(const std::string& path, Wave w) {
-    double peak = 0;
-    for (double v : w) peak = std::max(peak, std::fabs(v));
-    double g = peak > 0 ? 0.89 / peak : 0;  // -1 dBFS
-    size_t fade = std::min<size_t>(w.size(), kRate / 200);
+    // Peaks at -1 dBFS, except that long loud tones (the horns) are held to the loudness of
+    // the rest, so no effect jumps out when they follow each other.
+    double peak = 0, energy = 0;
+    for (double v : w) {
+        peak = std::max(peak, std::fabs(v));
+        energy += v * v;
+    }
+    double rms = w.empty() ? 0 : std::sqrt(energy / w.size());
+    double g = peak > 0 ? std::min(0.89 / peak, 0.2 / rms) : 0;
+    size_t fade = std::min<size_t>(w.size() / 4, kRate / 50);
     std::vector<short> pcm(w.size());
     for (size_t i = 0; i < w.size(); ++i) {
         double v = w[i] * g;
