@@ -185,3 +185,6 @@ void GameDelegate::SETAVTAR() {
 void GameDelegate::ShareAppNow() {
     ShareApp();
 }
+
+// Hosts make the game's application object through this one function.
+engine::Application* CreateVeskaApplication() { return new GameDelegate; }

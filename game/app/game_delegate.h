@@ -35,3 +35,6 @@ class GameDelegate : public engine::Application {
 
 // The store page of the game itself, opened by the rate button. A setting of ours.
 extern const std::string GameStoreUrl;
+
+// The host's way to make the game's application object.
+engine::Application* CreateVeskaApplication();
