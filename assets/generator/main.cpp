@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, file] : ship) {
         bool licence = name.find("LICENSE") != std::string::npos;
         all.push_back({name, 0, 0, licence ? "licence of the font beside it" : "font, from " + file,
-                       [file](const std::string& path) { return copyFile(file, path); }});
+                       [src = file](const std::string& path) { return copyFile(src, path); }});
     }
     std::sort(all.begin(), all.end(),
               [](const Asset& x, const Asset& y) { return x.name < y.name; });
