@@ -17,6 +17,7 @@
 
 #include "engine/io/image.h"
 #include "engine/io/plist.h"
+#include "engine/particles/particle_config.h"
 #include "engine/text/font_face.h"
 
 namespace fs = std::filesystem;
@@ -273,6 +274,17 @@ TEST(AssetData, ParticleFilesHoldEveryKeyOfTheRightKind) {
         // A burst that ends: the effect is started for a moment, not left running.
         EXPECT_GT(m["duration"].asDouble(), 0.0);
         EXPECT_GT(m["emissionRate"].asDouble() * m["lifespan"].asDouble(), 10.0);
+        // The particle system reads the effect as written, nothing clamped away.
+        engine::ParticleConfig cfg = engine::ParticleConfig::fromValueMap(m.asMap());
+        EXPECT_EQ(cfg.texture, m["texture"].asString());
+        EXPECT_EQ(cfg.maxParticles, m["maxParticles"].asInt());
+        EXPECT_FLOAT_EQ(cfg.duration, m["duration"].asFloat());
+        EXPECT_FLOAT_EQ(cfg.emissionRate, m["emissionRate"].asFloat());
+        EXPECT_FLOAT_EQ(cfg.speed, m["speed"].asFloat());
+        EXPECT_FLOAT_EQ(cfg.gravityY, m["gravityY"].asFloat());
+        EXPECT_FLOAT_EQ(cfg.endSize, m["endSize"].asFloat());
+        EXPECT_FLOAT_EQ(cfg.startColor.g, m["startColor"].asArray()[1].asFloat());
+        EXPECT_EQ(cfg.blendAdditive, m["blendAdditive"].asBool());
     }
 }
 
