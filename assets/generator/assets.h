@@ -32,6 +32,8 @@ void woodPanel(Canvas& c, double x, double y, double w, double h, double r, doub
                uint64_t seed, Rgb inside = feltDark);
 // Wood grain over the current clip region.
 void woodGrain(Canvas& c, double x, double y, double w, double h, uint64_t seed);
+// Faint gold suit pips in the four corners of a panel's inside.
+void cornerPips(Canvas& c, double x, double y, double w, double h, double size);
 // A gold coin seen from the front.
 void coin(Canvas& c, double cx, double cy, double r);
 // A round glossy button with an icon drawn by `icon` (centred at cx, cy, radius r).

@@ -70,6 +70,14 @@ void woodPanel(Canvas& c, double x, double y, double w, double h, double r, doub
     cairo_restore(cr);
 }
 
+void cornerPips(Canvas& c, double x, double y, double w, double h, double size) {
+    const double m = size * 0.9;
+    suit(c, 1, x + m, y + h - m, size, hex(0xf7c948, 0.55));
+    suit(c, 2, x + w - m, y + h - m, size, hex(0xf7c948, 0.55));
+    suit(c, 3, x + m, y + m, size, hex(0xf7c948, 0.55));
+    suit(c, 4, x + w - m, y + m, size, hex(0xf7c948, 0.55));
+}
+
 void coin(Canvas& c, double cx, double cy, double r) {
     c.circle(cx, cy - r * 0.06, r);
     c.fill(darker(goldDark, 0.3));

@@ -94,6 +94,7 @@ void addPanelPictures(Assets& out) {
             "(600, 150), two buttons at x 340 and 856 at scale 0.9",
             [](Canvas& c) {
                 woodPanel(c, 6, 6, 1188, 888, 56, 40, 61);
+                cornerPips(c, 46, 46, 1108, 808, 40);
                 c.roundRect(120, 700, 960, 6, 3);
                 c.fill(hex(0xf7c948, 0.6));
             });

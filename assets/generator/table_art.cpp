@@ -383,7 +383,10 @@ void addTablePictures(Assets& out) {
 
     picture(out, "QuitPopB.png", 820, 600,
             "quit popup; question at (410, 385), YES at (595, 130), NO at (225, 130)",
-            [](Canvas& c) { woodPanel(c, 6, 6, 808, 588, 40, 34, 51); });
+            [](Canvas& c) {
+                woodPanel(c, 6, 6, 808, 588, 40, 34, 51);
+                cornerPips(c, 40, 40, 740, 520, 34);
+            });
     picture(out, "QuitPopY.png", 300, 140, "YES button at (595, 130) of the quit popup",
             [](Canvas& c) {
                 c.glossyPlate(6, 8, 288, 124, 40, green, 6, darker(green, 0.55));
