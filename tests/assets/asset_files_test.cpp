@@ -6,7 +6,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -146,6 +149,24 @@ TEST(AssetManifest, EveryFileTheGameLoadsIsListedAndPresent) {
         EXPECT_TRUE(listed.count(name)) << name << " is missing from the manifest";
         EXPECT_TRUE(fs::exists(kAssets / name)) << name << " was not generated";
     }
+}
+
+TEST(AssetGenerator, RunningItAgainGivesTheSameBytes) {
+    // Fixed seeds and no clock: a second run writes exactly the files of the build.
+    fs::path again =
+        fs::temp_directory_path() / ("veska-assets-again-" + std::to_string(::getpid()));
+    fs::remove_all(again);
+    std::string cmd = std::string(ASSETGEN_COMMAND) + " --out " + again.string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    int compared = 0;
+    for (const Row& r : manifestRows(readFile(kManifest))) {
+        ASSERT_TRUE(fs::exists(again / r.name)) << r.name;
+        EXPECT_TRUE(readFile(again / r.name) == readFile(kAssets / r.name))
+            << r.name << " differs between two runs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 250);
+    fs::remove_all(again);
 }
 
 TEST(AssetPictures, ShapesThatTheLayoutsRelyOn) {
