@@ -1,0 +1,432 @@
+#include "hosts/desktop/desktop_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "engine/audio/audio.h"
+#include "engine/bridge/bridge.h"
+#include "engine/bridge/host_registry.h"
+#include "engine/core/director.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/image.h"
+#include "engine/random/random.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/sdl_gl_window.h"
+#include "engine/storage/settings_store.h"
+#include "engine/ui/text_field.h"
+#include "hosts/desktop/create_application.h"
+#include "hosts/desktop/host_overlay.h"
+#include "hosts/desktop/script.h"
+#include "hosts/desktop/sdl_audio.h"
+#include "hosts/desktop/services/desktop_services.h"
+
+namespace desktop {
+
+using namespace engine;
+
+void SetDesktopTextInput(bool attached) {
+    if (attached)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+namespace {
+
+std::string assetDirFor(const Options& o) {
+    if (!o.assetDir.empty()) return o.assetDir;
+    if (const char* env = std::getenv("VESKA_ASSET_DIR"); env && *env) return env;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path().parent_path() / "assets";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return VESKA_DEFAULT_ASSET_DIR;
+}
+
+bool saveShot(const GlRenderer& renderer, const std::string& file) {
+    std::string error;
+    if (encodePng(renderer.screenshot(), file, &error)) {
+        std::fprintf(stderr, "[host] frame saved as %s\n", file.c_str());
+        return true;
+    }
+    std::fprintf(stderr, "veska: cannot save the frame: %s\n", error.c_str());
+    return false;
+}
+
+class Host {
+  public:
+    explicit Host(const Options& o) : options_(o) {}
+    int run();
+
+  private:
+    bool setUp();
+    void handle(const SDL_Event& e);
+    Vec2 toDesign(int x, int y) const;
+    void resized();
+    void background(bool minimised);
+    bool runScript(double& dt);
+    void quit() { quit_ = true; }
+
+    Options options_;
+    std::unique_ptr<SdlGlWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<DesktopServices> services_;
+    std::unique_ptr<HostOverlay> overlay_;
+    std::unique_ptr<SdlAudio> audio_;
+    bridge::HostRegistry registry_;
+    std::unique_ptr<Application> app_;
+    std::vector<ScriptCommand> script_;
+    std::size_t scriptAt_ = 0;
+    long scriptFrames_ = 0;  // frames left of a script's wait
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool pausedByVideo_ = false;
+    bool mouseDown_ = false;
+    int exitCode_ = 0;
+};
+
+bool Host::setUp() {
+    if (!options_.script.empty()) {
+        std::string error;
+        auto script = loadScript(options_.script, &error);
+        if (!script) {
+            std::fprintf(stderr, "veska: %s\n", error.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+        script_ = std::move(*script);
+    }
+
+    // Files: pictures and sounds from the asset folder, the store and photos in the data folder.
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    FileUtils& files = FileUtils::shared();
+    files.setApplicationName("veska");
+    files.setSearchPaths({assetDirFor(options_)});
+    if (!files.setWritablePath(options_.dataDir)) {
+        std::fprintf(stderr, "veska: cannot use the data folder %s\n", options_.dataDir.c_str());
+        exitCode_ = 1;
+        return false;
+    }
+    SettingsStore::shared().open(
+        (std::filesystem::path(options_.dataDir) / "settings.veska").string());
+    if (options_.seed) Random::shared().seed(*options_.seed);
+
+    ServiceOptions so;
+    so.dataDir = options_.dataDir;
+    so.online = !options_.offline;
+    so.videoAvailable = !options_.noVideo;
+    services_ = std::make_unique<DesktopServices>(so);
+    services_->registerWith(registry_);
+    bridge::setBackend(&registry_);
+    Application::setHostServices(services_.get());
+    services_->video().onStart = [this] {
+        // The video takes the whole window: the game and its sounds wait.
+        pausedByVideo_ = true;
+        Director::shared().stopAnimation();
+        audio().pauseAll();
+    };
+    services_->video().onEnd = [this] {
+        pausedByVideo_ = false;
+        if (!minimised_) {
+            Director::shared().startAnimation();
+            audio().resumeAll();
+        }
+    };
+
+    audio_ = std::make_unique<SdlAudio>();
+    setAudio(audio_.get());
+
+    app_.reset(CreateVeskaApplication());
+    app_->initGLContextAttrs();
+
+    GlWindowOptions wo;
+    wo.title = "Veskaband";
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.fullscreen = options_.fullscreen;
+    wo.hidden = options_.hidden;
+    wo.attrs = app_->glContextAttrs();
+    std::string error;
+    window_ = SdlGlWindow::open(wo, &error);
+    if (!window_) {
+        std::fprintf(stderr, "veska: %s\n", error.c_str());
+        exitCode_ = 1;
+        return false;
+    }
+    renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error);
+    if (!renderer_) {
+        std::fprintf(stderr, "veska: %s\n", error.c_str());
+        exitCode_ = 1;
+        return false;
+    }
+    overlay_ = std::make_unique<HostOverlay>(*renderer_, *services_);
+
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    renderer_->setViewport(w, h);
+    Director& d = Director::shared();
+    d.createView("Veskaband", {static_cast<float>(w), static_cast<float>(h)});
+    d.setRenderer(overlay_.get());
+
+    // Name fields take the keyboard through the text field's hook; nothing types until then.
+    SDL_StopTextInput();
+    TextField::setKeyboardHook(SetDesktopTextInput);
+
+    if (!app_->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "veska: the game did not start\n");
+        exitCode_ = 1;
+        return false;
+    }
+    return true;
+}
+
+Vec2 Host::toDesign(int x, int y) const {
+    // Mouse positions are in window points; the frame is in drawable pixels.
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_->window(), &ww, &wh);
+    window_->drawableSize(dw, dh);
+    Vec2 pixel{
+        static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+        static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(1, wh))};
+    return Director::shared().frameToDesign(pixel);
+}
+
+void Host::resized() {
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    renderer_->setViewport(w, h);
+    Director::shared().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Host::background(bool minimised) {
+    if (minimised == minimised_) return;
+    minimised_ = minimised;
+    if (minimised) {
+        app_->applicationDidEnterBackground();
+    } else {
+        app_->applicationWillEnterForeground();
+        if (pausedByVideo_) {  // coming back into a running video: the game still waits
+            Director::shared().stopAnimation();
+            audio().pauseAll();
+        }
+    }
+}
+
+void Host::handle(const SDL_Event& e) {
+    Director& d = Director::shared();
+    RewardedVideo& video = services_->video();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    resized();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!options_.hidden) background(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    background(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (video.showing()) {
+                Size design = d.getDesignResolution();
+                if (overlay_->closeButton(design).contains(toDesign(e.button.x, e.button.y)))
+                    video.closeEarly();
+                break;
+            }
+            mouseDown_ = true;
+            d.touchDown(toDesign(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && !video.showing()) d.touchMove(toDesign(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            d.touchUp(toDesign(e.button.x, e.button.y));
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat && !video.showing())
+                d.keyPressed(KeyCode::Back);
+            if (e.key.keysym.sym == SDLK_F2 && !e.key.repeat) services_->toggleOnline();
+            if (TextField* field = TextField::focused()) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) field->deleteBackward();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    field->insertText("\n");
+            }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE) {
+                if (video.showing())
+                    video.closeEarly();
+                else
+                    d.keyReleased(KeyCode::Back);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            // Finished text, also what an input method composed.
+            if (TextField* field = TextField::focused()) field->insertText(e.text.text);
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                services_->photos().importFile(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Runs script commands until one needs frames to pass. False when the script is over.
+bool Host::runScript(double& dt) {
+    dt = 1.0 / 60;
+    if (scriptFrames_ > 0) {
+        --scriptFrames_;
+        return true;
+    }
+    Director& d = Director::shared();
+    while (scriptAt_ < script_.size()) {
+        const ScriptCommand& c = script_[scriptAt_++];
+        Vec2 p{static_cast<float>(c.a), static_cast<float>(c.b)};
+        switch (c.kind) {
+            case ScriptCommand::Kind::Wait:
+                scriptFrames_ = std::max(0L, static_cast<long>(c.a * 60 + 0.5) - 1);
+                if (c.a > 0) return true;
+                break;
+            case ScriptCommand::Kind::Tap:
+                d.touchDown(p);
+                d.touchUp(p);
+                break;
+            case ScriptCommand::Kind::TouchDown:
+                d.touchDown(p);
+                break;
+            case ScriptCommand::Kind::TouchMove:
+                d.touchMove(p);
+                break;
+            case ScriptCommand::Kind::TouchUp:
+                d.touchUp(p);
+                break;
+            case ScriptCommand::Kind::Back:
+                d.keyPressed(KeyCode::Back);
+                d.keyReleased(KeyCode::Back);
+                break;
+            case ScriptCommand::Kind::Pause:
+                background(true);
+                break;
+            case ScriptCommand::Kind::Resume:
+                background(false);
+                break;
+            case ScriptCommand::Kind::Shot:
+                // The frame on screen now: draw it again and read it back.
+                d.drawFrame();
+                if (!saveShot(*renderer_, c.file)) exitCode_ = 1;
+                break;
+            case ScriptCommand::Kind::Quit:
+                scriptAt_ = script_.size();
+                return false;
+        }
+    }
+    return false;
+}
+
+int Host::run() {
+    if (!setUp()) return exitCode_;
+    Director& d = Director::shared();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    long frames = 0;
+    bool scripted = !script_.empty();
+    while (!quit_ && !d.hasEnded()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (quit_) break;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::clamp(static_cast<double>(now - last) * tick, 0.0, 0.25);
+        last = now;
+        if (scripted && !runScript(dt)) break;
+        services_->update(dt);
+        if (minimised_ && !scripted) {
+            SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw; wake for events
+            continue;
+        }
+        d.advance(dt);
+        d.drawFrame();
+        ++frames;
+        if (options_.frames > 0 && frames == options_.frames) {
+            if (!options_.screenshot.empty() && !saveShot(*renderer_, options_.screenshot))
+                exitCode_ = 1;
+            window_->swap();
+            break;
+        }
+        window_->swap();
+        // Without vsync (virtual displays), keep to the frame interval instead of spinning.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
+        double interval = d.getAnimationInterval();
+        if (!scripted && spent < interval * 0.8)
+            SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+    }
+
+    d.setRenderer(nullptr);
+    d.reset();
+    TextField::setKeyboardHook(nullptr);
+    app_.reset();
+    setAudio(nullptr);
+    audio_.reset();
+    bridge::setBackend(nullptr);
+    Application::setHostServices(nullptr);
+    overlay_.reset();
+    renderer_.reset();
+    window_.reset();
+    return exitCode_;
+}
+
+}  // namespace
+
+int runDesktop(const Options& options) {
+    // Without a display SDL quietly falls back to drawing off screen; only take that when it
+    // was asked for (SDL_VIDEODRIVER=offscreen, for screenshots without a display).
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool display = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+    bool ok = display && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    const char* driver = ok ? SDL_GetCurrentVideoDriver() : nullptr;
+    bool offscreen =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (!ok || (offscreen && !(asked && *asked))) {
+        std::fprintf(stderr,
+                     "veska: no display to open a window on; without one, play through the "
+                     "headless driver: build/bin/veska-driver SCRIPT\n");
+        if (ok) SDL_Quit();
+        return 1;
+    }
+    int code = Host(options).run();
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace desktop

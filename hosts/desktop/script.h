@@ -1,0 +1,23 @@
+#pragma once
+// Commands run against the real window, one per line ('#' starts a comment), in the words of
+// the headless driver: wait S, tap X Y, touch down|move|up X Y, back, pause, resume,
+// shot FILE.png, quit. Time under a script moves in frames of exactly 1/60 s.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, TouchDown, TouchMove, TouchUp, Back, Pause, Resume, Shot, Quit };
+    Kind kind;
+    double a = 0, b = 0;  // seconds, or design coordinates
+    std::string file;
+    int line = 0;
+};
+
+// nullopt and a message naming the line for an unknown command or a bad argument.
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string* error);
+
+}  // namespace desktop

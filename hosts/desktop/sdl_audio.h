@@ -1,0 +1,38 @@
+#pragma once
+// Sound effects through SDL_mixer (Debian's build decodes MP3). Decoded sounds are kept, so a
+// card sound played fifty times per game is read from disk once. Without a sound device the
+// player stays silent and says so once.
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/audio/audio.h"
+
+struct Mix_Chunk;
+
+namespace desktop {
+
+class SdlAudio : public engine::AudioEngine {
+  public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool isOpen() const { return open_; }
+    int play(const std::string& file, bool loop = false, float volume = 1.0f) override;
+    void pauseAll() override;
+    void resumeAll() override;
+    void stopAll() override;
+
+  private:
+    Mix_Chunk* load(const std::string& file);
+
+    bool open_ = false;
+    int nextId_ = 1;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::set<std::string> reported_;  // files already said to be missing
+};
+
+}  // namespace desktop

@@ -1,0 +1,101 @@
+#include "hosts/desktop/services/photo_import.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/bridge/bridge.h"
+#include "engine/io/image.h"
+#include "hosts/desktop/services/host_names.h"
+#include "hosts/desktop/services/spawn.h"
+
+namespace desktop {
+
+PhotoImport::PhotoImport(std::string dataDir, Notices& notices)
+    : dataDir_(std::move(dataDir)), notices_(notices) {}
+
+PhotoImport::~PhotoImport() {
+    if (chooserOut_ >= 0) close(chooserOut_);
+    if (chooser_ > 0) waitpid(chooser_, nullptr, WNOHANG);
+}
+
+void PhotoImport::openChooser() {
+    if (chooser_ > 0) return;  // already open
+    std::vector<std::string> argv;
+    if (!findProgram("zenity").empty()) {
+        argv = {"zenity", "--file-selection", "--title=Choose your picture",
+                "--file-filter=Pictures | *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG"};
+    } else if (!findProgram("kdialog").empty()) {
+        argv = {"kdialog",           "--title", "Choose your picture",
+                "--getopenfilename", ".",       "*.png *.jpg *.jpeg|Pictures"};
+    } else {
+        notices_.show("No file chooser (zenity or kdialog) here: drop a picture on the window");
+        return;
+    }
+    answer_.clear();
+    chooser_ = spawnProgram(argv, &chooserOut_);
+    if (chooser_ < 0) notices_.show("The file chooser did not start");
+}
+
+void PhotoImport::poll() {
+    if (chooser_ <= 0) return;
+    char buf[1024];
+    for (;;) {
+        ssize_t n = read(chooserOut_, buf, sizeof buf);
+        if (n > 0) {
+            if (answer_.size() < 8192) answer_.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        break;  // end of output or an error
+    }
+    int status = 0;
+    if (waitpid(chooser_, &status, WNOHANG) != chooser_) return;
+    chooser_ = -1;
+    close(chooserOut_);
+    chooserOut_ = -1;
+    while (!answer_.empty() && (answer_.back() == '\n' || answer_.back() == '\r'))
+        answer_.pop_back();
+    // Cancelled choosers exit non-zero and print nothing: nothing changes.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !answer_.empty()) importFile(answer_);
+}
+
+std::string PhotoImport::importFile(const std::string& path) {
+    std::string error;
+    engine::ImageLimits limits;
+    limits.maxWidth = limits.maxHeight = 12000;
+    limits.maxBytes = std::size_t{256} << 20;
+    std::optional<engine::Image> image = engine::decodeImageFile(path, limits, &error);
+    std::string name = std::filesystem::path(path).filename().string();
+    if (!image) {
+        std::fprintf(stderr, "[photo] %s\n", error.c_str());
+        notices_.show("\"" + name + "\" is not a picture the game can read");
+        return {};
+    }
+    engine::Image small = engine::scaleDown(*image, kMaxSide);
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(dataDir_) / "photos";
+    std::filesystem::create_directories(dir, ec);
+    auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    std::string out =
+        (dir / ("photo-" + std::to_string(stamp) + "-" + std::to_string(saved_++) + ".png"))
+            .string();
+    if (!engine::encodePng(small, out, &error)) {
+        std::fprintf(stderr, "[photo] cannot save the picture: %s\n", error.c_str());
+        notices_.show("The picture could not be saved in " + dir.string());
+        return {};
+    }
+    if (!engine::bridge::deliverNativeCallback(std::string(kHostPackage) + "ImagePicker",
+                                               "onImageSaved", out))
+        std::fprintf(stderr, "[photo] saved %s, but the game is not listening for it\n",
+                     out.c_str());
+    return out;
+}
+
+}  // namespace desktop
