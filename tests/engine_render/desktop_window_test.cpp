@@ -1,0 +1,134 @@
+// The desktop program itself, in a real X window on a virtual display: it opens, draws the
+// first screen, runs a script and writes frames that show something.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/io/image.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::string err;
+};
+
+// Runs a program with extra environment settings, collecting its standard error.
+Outcome run(std::vector<std::string> argv, const std::vector<std::string>& env,
+            const fs::path& dir) {
+    fs::path errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    for (const std::string& e : env) {
+        std::string key = e.substr(0, e.find('=') + 1);
+        std::erase_if(envs, [&](const std::string& s) { return s.rfind(key, 0) == 0; });
+        if (e.back() != '=') envs.push_back(e);  // "NAME=" removes NAME
+    }
+    std::vector<char*> args, envp;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    Outcome r;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+}
+
+// A frame "shows something" when it is the window's size and has many colours, not a
+// cleared buffer or one flat fill.
+void expectDrawn(const fs::path& file, int width, int height) {
+    std::string error;
+    auto img = engine::decodeImageFile(file.string(), {}, &error);
+    ASSERT_TRUE(img) << error;
+    EXPECT_EQ(img->width, width);
+    EXPECT_EQ(img->height, height);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < img->rgba.size() && colours.size() < 64; i += 4)
+        colours.insert(img->rgba[i] << 16 | img->rgba[i + 1] << 8 | img->rgba[i + 2]);
+    EXPECT_GE(colours.size(), 64u) << file << " looks blank";
+}
+
+class DesktopWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("veska-window-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::vector<std::string> xvfb(std::vector<std::string> args) {
+        std::vector<std::string> argv = {"xvfb-run",
+                                         "-a",
+                                         "-s",
+                                         "-screen 0 1600x1200x24",
+                                         VESKA_BINARY,
+                                         "--data-dir",
+                                         (dir / "data").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"};
+    fs::path dir;
+};
+
+TEST_F(DesktopWindowTest, FirstFramesOfTheRealWindowShowTheGame) {
+    fs::path shot = dir / "frame.png";
+    Outcome r = run(xvfb({"--size", "1024x768", "--frames", "30", "--screenshot", shot.string()}),
+                    env, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    expectDrawn(shot, 1024, 768);
+}
+
+TEST_F(DesktopWindowTest, ScriptDrivesTheWindowAndSavesFrames) {
+    fs::path script = dir / "script.txt";
+    std::ofstream(script) << "# a short visit\nwait 0.5\nshot " << (dir / "a.png").string()
+                          << "\ntap 1024 700\nwait 0.25\nshot " << (dir / "b.png").string()
+                          << "\nquit\n";
+    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    expectDrawn(dir / "a.png", 1280, 960);
+    expectDrawn(dir / "b.png", 1280, 960);
+}
+
+TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
+    fs::path script = dir / "bad.txt";
+    std::ofstream(script) << "wait 1\njump 3\n";
+    Outcome bad = run(xvfb({"--script", script.string()}), env, dir);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("bad.txt:2: unknown command \"jump\""), std::string::npos) << bad.err;
+
+    Outcome none = run({VESKA_BINARY, "--data-dir", (dir / "data").string()},
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, dir);
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.err.find("veska-driver"), std::string::npos) << none.err;
+}
+
+}  // namespace
