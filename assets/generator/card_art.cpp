@@ -122,40 +122,96 @@ void crown(Canvas& c, double cx, double cy, double w, int points, Rgb col) {
     }
 }
 
+// Half of a court card: a royal bust standing on the middle line; the card shows it twice,
+// the second copy turned half round, as printed court cards do.
+void courtBust(Canvas& c, int s, int n) {
+    cairo_t* cr = c.cr();
+    Rgb col = suitColour(s);
+    Rgb robe = s == 2 || s == 3 ? hex(0xc0392b) : hex(0x24408e);
+    Rgb skin = hex(0xf1c9a0), hair = n == 12 ? hex(0x3a2212) : hex(0x5a3a1a);
+    // Drawn a little larger than its coordinates, about the middle of the card.
+    cairo_save(cr);
+    cairo_translate(cr, 90, c.Y(125));
+    cairo_scale(cr, 1.15, 1.15);
+    cairo_translate(cr, -90, -c.Y(125));
+    if (n == 12) {  // the queen's hair falls to the shoulders
+        c.roundRect(68, 138, 44, 50, 18);
+        c.fill(hair);
+    }
+    // Robe with a gold collar, the suit pip on the chest.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 56, c.Y(126));
+    cairo_curve_to(cr, 58, c.Y(146), 74, c.Y(152), 90, c.Y(152));
+    cairo_curve_to(cr, 106, c.Y(152), 122, c.Y(146), 124, c.Y(126));
+    cairo_close_path(cr);
+    c.fillKeep(robe);
+    c.stroke(darker(robe, 0.4), 1.5);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 76, c.Y(150));
+    cairo_line_to(cr, 90, c.Y(136));
+    cairo_line_to(cr, 104, c.Y(150));
+    c.stroke(gold, 4);
+    suit(c, s, 108, 136, 14, {1, 1, 1, 0.9});
+    // Neck and face.
+    c.roundRect(84, 148, 12, 10, 3);
+    c.fill(darker(skin, 0.1));
+    c.ellipse(90, 168, 14, 16);
+    c.fillKeep(skin);
+    c.stroke(darker(skin, 0.35), 1);
+    c.circle(85, 170, 1.6);
+    c.fill(hex(0x2a1a10));
+    c.circle(95, 170, 1.6);
+    c.fill(hex(0x2a1a10));
+    cairo_new_path(cr);
+    cairo_arc_negative(cr, 90, c.Y(165), 5, M_PI * 0.85, M_PI * 0.15);
+    c.stroke(hex(0x8a3a2a), 1.4);
+    if (n == 13) {  // the king: beard and a tall crown
+        cairo_new_path(cr);
+        cairo_move_to(cr, 77, c.Y(166));
+        cairo_curve_to(cr, 78, c.Y(150), 102, c.Y(150), 103, c.Y(166));
+        cairo_curve_to(cr, 98, c.Y(160), 82, c.Y(160), 77, c.Y(166));
+        c.fill(hair);
+        crown(c, 90, 191, 30, 3, gold);
+    } else if (n == 12) {  // the queen: a small tiara and earrings
+        crown(c, 90, 187, 22, 2, hex(0xf2d06a));
+        c.circle(76, 162, 2.2);
+        c.fill(gold);
+        c.circle(104, 162, 2.2);
+        c.fill(gold);
+    } else {  // the jack: a cap with a feather
+        cairo_new_path(cr);
+        cairo_move_to(cr, 100, c.Y(184));
+        cairo_curve_to(cr, 110, c.Y(196), 113, c.Y(202), 117, c.Y(210));
+        c.stroke(hex(0x2e8b3a), 3);
+        cairo_new_path(cr);
+        cairo_arc(cr, 90, c.Y(180), 15, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        c.fill(col);
+        c.roundRect(73, 177, 34, 5, 2);
+        c.fill(gold);
+    }
+    cairo_restore(cr);
+}
+
 void faceCard(Canvas& c, int s, int n) {
+    cairo_t* cr = c.cr();
     Rgb col = suitColour(s);
     Rgb tint = s == 2 || s == 3 ? hex(0xfde3e3) : hex(0xe3e8f5);
     c.roundRect(48, 30, 84, 190, 8);
     c.fillVertical(tint, hex(0xffffff), 30, 220, true);
     c.stroke(hex(0xc9a23a), 3);
+    cairo_save(cr);
+    c.roundRect(50, 32, 80, 186, 7);
+    cairo_clip(cr);
+    courtBust(c, s, n);
+    cairo_translate(cr, kW, kH);
+    cairo_rotate(cr, M_PI);
+    courtBust(c, s, n);
+    cairo_restore(cr);
+    c.roundRect(52, 123, 76, 4, 1);
+    c.fill(hex(0xc9a23a));
     c.roundRect(52, 34, 76, 182, 6);
     c.stroke(col, 1.2);
-    if (n == 13)
-        crown(c, 90, 184, 54, 3, gold);
-    else if (n == 12)
-        crown(c, 90, 184, 46, 2, hex(0xf2d06a));
-    else {
-        // A feathered cap for the jack.
-        cairo_t* cr = c.cr();
-        cairo_new_path(cr);
-        cairo_move_to(cr, 104, c.Y(186));
-        cairo_curve_to(cr, 114, c.Y(200), 118, c.Y(206), 121, c.Y(213));
-        c.stroke(hex(0x2e8b3a), 4);
-        cairo_new_path(cr);
-        cairo_arc(cr, 90, c.Y(176), 22, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-        c.fill(col);
-        c.roundRect(66, 172, 48, 8, 3);
-        c.fill(gold);
-    }
-    Canvas::TextStyle st;
-    st.face = Face::Display;
-    st.size = 92;
-    st.fill = col;
-    st.outline = gold;
-    st.outlineWidth = 2;
-    c.text(rankText(n), 90, 122, st);
-    suit(c, s, 90, 58, 34, col);
 }
 
 void ace(Canvas& c, int s) {

@@ -1,6 +1,7 @@
 // Checks of the generated asset folder: every file the game loads is there, pictures decode at
 // the sizes the manifest promises, fonts load, the names file and the particle effects hold
-// what the game reads, and the sounds are real MP3 streams of a sensible length.
+// what the game reads, the sounds are real MP3 streams of a sensible length, and a second run
+// of the generator writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
