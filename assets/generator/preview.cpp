@@ -346,11 +346,14 @@ void storeAndChooser(const std::string& dir) {
     });
     s.sprite("Shop_BackBtn.png", 1635, 1140);
     cairo_restore(cr);
+    s.save("preview_store.png");
+    // The photo chooser over it.
+    s.sprite("MsgBG.png", 1024, 768, 1, 0, {}, 0.8);
     s.sprite("Profile_Panel.png", 1024, 768, 1, 0, {}, 1);
     s.sprite("Profile_GalBtn.png", 500, 770);
     s.sprite("Profile_CamBtn.png", 1024, 770);
     s.sprite("Profile_AvtBtn.png", 1524, 770);
-    s.save("preview_store.png");
+    s.save("preview_chooser.png");
 }
 
 void quitAndTrump(const std::string& dir) {

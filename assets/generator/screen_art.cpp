@@ -55,7 +55,7 @@ struct Promo {
 const Promo kPromos[4] = {{"Kite Duel Skies", "Cut the strings, rule the sky!", 0x2a8fe0},
                           {"Monsoon Marbles", "Flick, roll and splash to win!", 0x1fa39a},
                           {"Chai Stall Rush", "Brew fast, serve the whole street!", 0xb8322a},
-                          {"Lotus Blocks", "Calm puzzles on the temple pond.", 0xc2408f}};
+                          {"Lotus Pond Tiles", "Calm tile puzzles on still water.", 0xc2408f}};
 
 // The emblem of promoted title n, drawn around (cx, cy) at size s.
 void promoEmblem(Canvas& c, int n, double cx, double cy, double s) {
