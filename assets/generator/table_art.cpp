@@ -209,12 +209,14 @@ void addTablePictures(Assets& out) {
                 }
             });
 
-    picture(out, "PA_PlayerNamePanel.png", 230, 52,
-            "plate behind a seat name (black bold text, size 30) under the frame", [](Canvas& c) {
-                c.roundRect(3, 3, 224, 46, 23);
-                c.fillVertical(goldDark, gold, 3, 49);
-                c.roundRect(6, 6, 218, 40, 20);
-                c.fillVertical(hex(0xe9dcbc), hex(0xfffaf0), 6, 46);
+    picture(out, "PA_PlayerNamePanel.png", 200, 46,
+            "plate behind a seat name (black bold text, size 30) across the foot of the 210 "
+            "frame",
+            [](Canvas& c) {
+                c.roundRect(3, 3, 194, 40, 20);
+                c.fillVertical(goldDark, gold, 3, 43);
+                c.roundRect(6, 6, 188, 34, 17);
+                c.fillVertical(hex(0xe9dcbc), hex(0xfffaf0), 6, 40);
             });
 
     for (int team = 1; team <= 2; ++team) {
