@@ -1,5 +1,7 @@
 #include "game/app/game_delegate.h"
 
+#include <cstdio>
+
 #include "engine/audio/audio.h"
 #include "engine/core/director.h"
 #include "engine/io/plist.h"
@@ -173,6 +175,12 @@ void GameDelegate::applicationWillEnterForeground() {
 std::string GameDelegate::GetName(const std::string& key) {
     std::string error;
     ValueMap names = readPlistDictionary("Names.plist", &error);
+    if (!error.empty()) {
+        // Said once: the table asks for three names per game.
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "[names] %s; the computer players stay nameless\n", error.c_str());
+        told = true;
+    }
     auto found = names.find(key);
     if (found == names.end()) return "";
     return found->second.asString();
