@@ -440,12 +440,11 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     clipDepth_ = 0;
 
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // A fresh store every frame ("orphaning"): the driver may still be drawing the last
+    // frame from the old one, and writing into it would wait for that.
     auto bytes = vertices_.size() * sizeof(GpuVertex);
-    if (bytes > vboBytes_) {
-        vboBytes_ = std::max(bytes, vboBytes_ * 2);
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr,
-                       GL_STREAM_DRAW);
-    }
+    vboBytes_ = std::max(bytes, vboBytes_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     gl_.EnableVertexAttribArray(kPosition);
