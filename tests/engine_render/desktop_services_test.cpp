@@ -1,0 +1,230 @@
+// The desktop's answers to the game's host calls, through the same bridge the game uses, and
+// the command line and script parsers of the desktop program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/bridge/bridge.h"
+#include "engine/bridge/host_registry.h"
+#include "engine/io/image.h"
+#include "hosts/desktop/options.h"
+#include "hosts/desktop/script.h"
+#include "hosts/desktop/services/desktop_services.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+namespace bridge = engine::bridge;
+
+const std::string kAd = "org/veskaband/host/ADActivity";
+const std::string kNet = "org/veskaband/host/Connectivity";
+const std::string kPicker = "org/veskaband/host/ImagePicker";
+
+class DesktopServicesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("veska-services-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        make({});
+    }
+    void TearDown() override {
+        bridge::setBackend(nullptr);
+        bridge::registerNativeCallback(kPicker, "onImageSaved", {});
+        fs::remove_all(dir);
+    }
+    void make(ServiceOptions o) {
+        o.dataDir = dir.string();
+        bridge::setBackend(nullptr);
+        registry = std::make_unique<bridge::HostRegistry>();
+        services = std::make_unique<DesktopServices>(o);
+        services->registerWith(*registry);
+        bridge::setBackend(registry.get());
+    }
+    static bool ask(const std::string& cls, const std::string& method) {
+        return bridge::callStaticBool(cls, method, "()Z");
+    }
+    fs::path dir;
+    std::unique_ptr<bridge::HostRegistry> registry;
+    std::unique_ptr<DesktopServices> services;
+};
+
+// Every method the game calls is there under its exact class path and signature.
+TEST_F(DesktopServicesTest, AnswersEveryHostMethodTheGameCalls) {
+    const std::string pkg = "org/veskaband/host/";
+    struct M {
+        const char *cls, *method, *sig;
+    };
+    const M methods[] = {
+        {"ADActivity", "AdsInitialize", "()V"},
+        {"ADActivity", "ShowRewardedVideoAd", "()V"},
+        {"ADActivity", "IsRewardedLoaded", "()Z"},
+        {"ADActivity", "ISREWARDGRANT", "()Z"},
+        {"Connectivity", "isConnectedToInternet", "()Z"},
+        {"ImagePicker", "openPhoto", "()V"},
+        {"ImagePicker", "openCamera", "()V"},
+        {"NotifyManager", "showLocalNotification", "(Ljava/lang/String;II)V"},
+        {"NotifyManager", "cancelLocalNotification", "(I)V"},
+        {"AppActivity", "showReview", "()V"},
+        {"AppActivity", "ShareApp", "()V"},
+        {"AppActivity", "FireBaseMessage", "(Ljava/lang/String;II)V"},
+    };
+    for (const M& m : methods)
+        EXPECT_TRUE(registry->has(pkg + m.cls, m.method, m.sig)) << m.cls << "." << m.method;
+}
+
+// The stand-in video: loaded a few seconds after start, shown full-window while the game
+// waits, a grant once per video watched to the end, nothing for one closed early.
+TEST_F(DesktopServicesTest, RewardedVideoGrantsOnceForAVideoWatchedToTheEnd) {
+    int starts = 0, ends = 0;
+    services->video().onStart = [&] { ++starts; };
+    services->video().onEnd = [&] { ++ends; };
+    EXPECT_FALSE(ask(kAd, "IsRewardedLoaded"));
+    services->update(RewardedVideo::kLoadSeconds + 0.1);
+    ASSERT_TRUE(ask(kAd, "IsRewardedLoaded"));
+
+    bridge::callStaticVoid(kAd, "ShowRewardedVideoAd", "()V");
+    EXPECT_TRUE(services->video().showing());
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(ask(kAd, "IsRewardedLoaded"));
+    services->update(RewardedVideo::kLengthSeconds - 1);
+    EXPECT_FALSE(ask(kAd, "ISREWARDGRANT")) << "not before the end";
+    services->update(1.1);
+    EXPECT_FALSE(services->video().showing());
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(ask(kAd, "ISREWARDGRANT"));
+    EXPECT_FALSE(ask(kAd, "ISREWARDGRANT")) << "a grant is read once";
+
+    // The next one loads by itself; closing it early pays nothing.
+    EXPECT_FALSE(ask(kAd, "IsRewardedLoaded"));
+    services->update(RewardedVideo::kLoadSeconds + 0.1);
+    bridge::callStaticVoid(kAd, "ShowRewardedVideoAd", "()V");
+    services->update(2);
+    services->video().closeEarly();
+    EXPECT_EQ(ends, 2);
+    services->update(10);
+    EXPECT_FALSE(ask(kAd, "ISREWARDGRANT"));
+
+    // --no-video: never loaded, and showing does nothing.
+    make({.online = true, .videoAvailable = false});
+    services->update(60);
+    EXPECT_FALSE(ask(kAd, "IsRewardedLoaded"));
+    bridge::callStaticVoid(kAd, "ShowRewardedVideoAd", "()V");
+    EXPECT_FALSE(services->video().showing());
+}
+
+TEST_F(DesktopServicesTest, ConnectivityFollowsTheSwitchAndSaysSo) {
+    EXPECT_TRUE(ask(kNet, "isConnectedToInternet"));
+    services->toggleOnline();
+    EXPECT_FALSE(ask(kNet, "isConnectedToInternet"));
+    EXPECT_NE(services->notices().current().find("Offline"), std::string::npos);
+    make({.online = false});
+    EXPECT_FALSE(ask(kNet, "isConnectedToInternet"));
+}
+
+// A picture becomes a small PNG in the data folder, and the game hears of its path; a file
+// that is not a picture changes nothing and says so.
+TEST_F(DesktopServicesTest, PhotoIsCheckedScaledSavedAndReported) {
+    std::vector<std::string> reported;
+    bridge::registerNativeCallback(kPicker, "onImageSaved",
+                                   [&](const std::string& p) { reported.push_back(p); });
+    engine::Image big{1200, 600, std::vector<std::uint8_t>(1200 * 600 * 4, 200)};
+    fs::path input = dir / "holiday.png";
+    ASSERT_TRUE(engine::encodePng(big, input.string()));
+
+    std::string saved = services->photos().importFile(input.string());
+    ASSERT_FALSE(saved.empty());
+    ASSERT_EQ(reported, std::vector<std::string>{saved});
+    EXPECT_EQ(fs::path(saved).parent_path(), dir / "photos");
+    auto back = engine::decodeImageFile(saved);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, PhotoImport::kMaxSide);
+    EXPECT_EQ(back->height, PhotoImport::kMaxSide / 2);
+
+    // A second photo gets its own file: the first stays valid for the stored path.
+    std::string again = services->photos().importFile(input.string());
+    EXPECT_NE(again, saved);
+    EXPECT_TRUE(fs::exists(saved));
+
+    fs::path junk = dir / "notes.png";
+    std::ofstream(junk) << "not a picture at all";
+    EXPECT_EQ(services->photos().importFile(junk.string()), "");
+    EXPECT_EQ(services->photos().importFile((dir / "missing.jpg").string()), "");
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_NE(services->notices().current().find("missing.jpg"), std::string::npos);
+}
+
+TEST_F(DesktopServicesTest, CameraIsUnavailableAndOnlyWebLinksOpen) {
+    bridge::callStaticVoid(kPicker, "openCamera", "()V");
+    EXPECT_NE(services->notices().current().find("no camera"), std::string::npos);
+    EXPECT_FALSE(services->openURL("file:///etc/passwd"));
+    EXPECT_FALSE(services->openURL("--help"));
+}
+
+TEST(DesktopOptions, ParsesTheCommandLine) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{}, true, 1280, 960},
+        {{"--size", "1920x1080"}, true, 1920, 1080},
+        {{"--size", "1920"}, false, 0, 0},
+        {{"--size", "10x10"}, false, 0, 0},
+        {{"--seed", "-3"}, false, 0, 0},
+        {{"--frames", "0"}, false, 0, 0},
+        {{"--screenshot", "a.png"}, false, 0, 0},  // which frame?
+        {{"--bogus"}, false, 0, 0},
+        {{"--offline", "--no-video", "--seed", "42", "--frames", "3"}, true, 1280, 960},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("veska")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        std::string error;
+        auto o = parseOptions(static_cast<int>(argv.size()), argv.data(), &error, nullptr);
+        std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        ASSERT_EQ(o.has_value(), c.ok) << shown << ": " << error;
+        if (!o) {
+            EXPECT_FALSE(error.empty()) << shown;
+            continue;
+        }
+        EXPECT_EQ(o->width, c.width);
+        EXPECT_EQ(o->height, c.height);
+        EXPECT_FALSE(o->dataDir.empty());
+    }
+    char* argv[] = {const_cast<char*>("veska"), const_cast<char*>("--offline"),
+                    const_cast<char*>("--seed"), const_cast<char*>("42")};
+    auto o = parseOptions(4, argv, nullptr, nullptr);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->offline);
+    EXPECT_EQ(o->seed, 42u);
+}
+
+TEST(DesktopScript, ReadsCommandsAndNamesTheBadLine) {
+    fs::path file = fs::temp_directory_path() / ("veska-script-" + std::to_string(::getpid()));
+    std::ofstream(file) << "# start\nwait 1.5\ntap 10 20  # the play button\ntouch move 3 4\n"
+                           "back\nshot out.png\nquit\n";
+    std::string error;
+    auto script = loadScript(file.string(), &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->size(), 6u);
+    EXPECT_EQ((*script)[0].kind, ScriptCommand::Kind::Wait);
+    EXPECT_DOUBLE_EQ((*script)[0].a, 1.5);
+    EXPECT_EQ((*script)[1].kind, ScriptCommand::Kind::Tap);
+    EXPECT_EQ((*script)[1].line, 3);
+    EXPECT_EQ((*script)[2].kind, ScriptCommand::Kind::TouchMove);
+    EXPECT_EQ((*script)[4].file, "out.png");
+
+    for (const char* bad : {"wait\n", "tap 1\n", "touch sideways 1 2\n", "wait -1\n", "fly\n"}) {
+        std::ofstream(file) << "wait 1\n" << bad;
+        EXPECT_FALSE(loadScript(file.string(), &error)) << bad;
+        EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+    }
+    fs::remove(file);
+}
+
+}  // namespace
+}  // namespace desktop
