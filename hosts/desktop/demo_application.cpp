@@ -38,8 +38,8 @@ class DemoApplication : public Application {
         clip->setAlphaThreshold(0.5f);
         clip->setPosition(1024, 1000);
         clip->addChild(Sprite::create("PA_PlayerIcon_1.png"));
+        scene->addChild(frame);  // the frame's glass behind, the clipped picture over it
         scene->addChild(clip);
-        scene->addChild(frame);
 
         Label* title = Label::createWithTTF("Veskaband", desktop::hostFont(), 110);
         title->enableOutline({40, 20, 0, 255}, 4);
