@@ -575,11 +575,17 @@ void GlRenderer::clipContent() {
 
 void GlRenderer::endClip() {
     if (clipDepth_ == 0) return;
-    gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    gl_.StencilFunc(GL_EQUAL, clipDepth_, 0xff);
-    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    setAlphaCut(-1);
-    drawQuads(boundTexture_, BlendMode::Alpha, fullQuad_, 1);
+    if (clipDepth_ == 1) {
+        // The outermost clip: nothing else uses the stencil, so clearing it is the cheapest
+        // way back to level 0 (no draw call).
+        gl_.Clear(GL_STENCIL_BUFFER_BIT);
+    } else {
+        gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        gl_.StencilFunc(GL_EQUAL, clipDepth_, 0xff);
+        gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        setAlphaCut(-1);
+        drawQuads(boundTexture_, BlendMode::Alpha, fullQuad_, 1);
+    }
     --clipDepth_;
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
