@@ -1,13 +1,15 @@
 #include "game/screens/navigation.h"
 
+#include "game/screens/main_screen.h"
 #include "game/screens/placeholder_screen.h"
+#include "game/screens/profile.h"
 
 // Screens that exist replace their placeholder here.
 engine::Scene* CreateFirstScene() {
     return CreateMainScene();
 }
 engine::Scene* CreateMainScene() {
-    return PlaceholderScreen::createScene("Veskaband");
+    return MainScreen::createScene();
 }
 engine::Scene* CreateLevelScene() {
     return PlaceholderScreen::createScene("Select Mode");
@@ -19,7 +21,7 @@ engine::Scene* CreateShopScene() {
     return PlaceholderScreen::createScene("Coins Store");
 }
 engine::Scene* CreateProfileScene() {
-    return PlaceholderScreen::createScene("Profile Details");
+    return Profile::createScene();
 }
 engine::Scene* CreateTutorialScene() {
     return PlaceholderScreen::createScene("Tutorial");
