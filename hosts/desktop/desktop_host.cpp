@@ -413,6 +413,8 @@ int runDesktop(const Options& options) {
     };
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     bool display = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+    // Input methods show their own composition window; the field receives finished text.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     bool ok = display && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
     const char* driver = ok ? SDL_GetCurrentVideoDriver() : nullptr;
     bool offscreen =

@@ -1,0 +1,33 @@
+#pragma once
+// A frame drawn by the GL renderer without a display: SDL's offscreen video driver with EGL
+// and a hidden window of the frame's size. Tools install renderer() on the director and save
+// what was drawn last as a PNG.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/io/image.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/sdl_gl_window.h"
+
+namespace engine {
+
+class OffscreenFrame {
+  public:
+    // nullptr and a one-line *error when no GL context can be made.
+    static std::unique_ptr<OffscreenFrame> open(int width, int height, std::string* error);
+
+    GlRenderer& renderer() { return *renderer_; }
+    // The last frame the renderer drew.
+    Image image() const { return renderer_->screenshot(); }
+    bool savePng(const std::string& path, std::string* error = nullptr) const {
+        return encodePng(image(), path, error);
+    }
+
+  private:
+    std::unique_ptr<SdlGlWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+}  // namespace engine
