@@ -54,7 +54,9 @@ std::string assetDirFor(const Options& o) {
 bool saveShot(const GlRenderer& renderer, const std::string& file) {
     std::string error;
     if (encodePng(renderer.screenshot(), file, &error)) {
-        std::fprintf(stderr, "[host] frame saved as %s\n", file.c_str());
+        FrameStats s = renderer.lastFrame();
+        std::fprintf(stderr, "[host] frame saved as %s (%zu quads, %zu draw calls, %zu clips)\n",
+                     file.c_str(), s.quads, s.drawCalls, s.clips);
         return true;
     }
     std::fprintf(stderr, "veska: cannot save the frame: %s\n", error.c_str());
