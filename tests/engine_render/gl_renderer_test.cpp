@@ -285,3 +285,46 @@ TEST_F(GlRendererTest, AtlasBatchesPicturesAndStartsOverWhenFull) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Where no OpenGL ES context is offered, desktop OpenGL 2.1 runs the same shaders: a clip and
+// a half-transparent picture come out the same.
+TEST_F(GlRendererTest, DesktopGl21ContextDrawsTheSame) {
+    GlWindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.resizable = false;
+    o.vsync = false;
+    o.desktopGL = true;
+    std::string error;
+    auto desktop = SdlGlWindow::open(o, &error);
+    ASSERT_TRUE(desktop) << error;
+    ASSERT_FALSE(desktop->isES());
+    {
+        auto gl21 = GlRenderer::create(&SdlGlWindow::lookup, &error);
+        ASSERT_TRUE(gl21) << error;
+        EXPECT_EQ(gl21->contextDescription().find("OpenGL ES"), std::string::npos)
+            << gl21->contextDescription();
+        gl21->setViewport(kWidth, kHeight);
+        Node* root = Node::create();
+        Ptr<Texture> white = solid("white", 100, 100, kWhite);
+        ClippingNode* clip = clipWithSquare(root, disc("disc", 100, 45, kWhite), white, 128, 96);
+        clip->setAlphaThreshold(0.5f);
+        put(root, solid("half red", 40, 40, {255, 0, 0, 128}), 30, 30);
+        RenderQueue q;
+        root->visit(q, Affine::identity());
+        gl21->render(q, design);
+        Image img = gl21->screenshot();
+        EXPECT_TRUE(near(at(img, 128, 96), kWhite));
+        EXPECT_TRUE(near(at(img, 82, 50), kBlack));
+        EXPECT_TRUE(near(at(img, 30, 30), {128, 0, 0, 255}));
+    }
+    desktop.reset();
+    window()->makeCurrent();
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -38,6 +38,7 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::open(const GlWindowOptions& options, s
     std::unique_ptr<SdlGlWindow> w(new SdlGlWindow);
     std::string lastError;
     for (bool es : {true, false}) {
+        if (es && options.desktopGL) continue;
         setAttributes(options.attrs, es);
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
@@ -72,6 +73,10 @@ SdlGlWindow::~SdlGlWindow() {
 
 void SdlGlWindow::swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void SdlGlWindow::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
 }
 
 void SdlGlWindow::drawableSize(int& width, int& height) const {

@@ -19,6 +19,8 @@ struct GlWindowOptions {
     bool fullscreen = false;
     bool hidden = false;
     bool vsync = true;
+    // Skip OpenGL ES and ask for desktop OpenGL 2.1 straight away (to check that path).
+    bool desktopGL = false;
     GLContextAttrs attrs;
 };
 
@@ -33,6 +35,8 @@ class SdlGlWindow {
     SDL_Window* window() const { return window_; }
     bool isES() const { return es_; }
     void swap();
+    // Makes this window's context the current one (when a program has several).
+    void makeCurrent();
     // The size of the drawable in pixels (may differ from the window size on dense screens).
     void drawableSize(int& width, int& height) const;
     // Looks up GL functions of the current context.
