@@ -1,8 +1,11 @@
 #include "game/screens/navigation.h"
 
+#include "game/screens/level_comp.h"
+#include "game/screens/level_screen.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/placeholder_screen.h"
 #include "game/screens/profile.h"
+#include "game/screens/shop_screen.h"
 
 // Screens that exist replace their placeholder here.
 engine::Scene* CreateFirstScene() {
@@ -12,13 +15,13 @@ engine::Scene* CreateMainScene() {
     return MainScreen::createScene();
 }
 engine::Scene* CreateLevelScene() {
-    return PlaceholderScreen::createScene("Select Mode");
+    return LevelScreen::createScene();
 }
 engine::Scene* CreateResultScene() {
-    return PlaceholderScreen::createScene("Game Result");
+    return LevelComp::createScene();
 }
 engine::Scene* CreateShopScene() {
-    return PlaceholderScreen::createScene("Coins Store");
+    return ShopScreen::createScene();
 }
 engine::Scene* CreateProfileScene() {
     return Profile::createScene();

@@ -1,0 +1,292 @@
+#include "game/screens/level_comp.h"
+
+#include <string>
+
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/particles/particle_system.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/game_delegate.h"
+#include "game/app/globals.h"
+#include "game/app/settings_keys.h"
+#include "game/platform/custom_class.h"
+#include "game/platform/reward.h"
+#include "game/screens/navigation.h"
+#include "game/ui/sprite_helper.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kButtonOutline{0, 38, 105, 255};
+constexpr int kFreeCoins = 2000;
+
+// Where the two columns stand on the scorecard: the winners' on the left.
+constexpr float kLeftSeatX[2] = {710, 1060};
+constexpr float kRightSeatX[2] = {1740, 2090};
+constexpr float kSeatY = 725;
+constexpr float kLeftBoxX[5] = {0, 765, 910, 1055, 1200};
+constexpr float kRightBoxX[5] = {0, 1800, 1945, 2090, 2235};
+
+Label* Text(Node* parent, const std::string& text, const std::string& font, Vec2 at, int size) {
+    return SH.GetLabel(parent, text, font, kWhite, at, size);
+}
+
+std::string PictureNumbered(const char* stem, int n) {
+    return stem + std::to_string(n) + ".png";
+}
+
+// The free-coins badge sways and breathes for as long as it is shown.
+Action* Wiggle() {
+    Action* sway = Sequence::create(
+        {RotateBy::create(0.15f, -5), RotateBy::create(0.3f, 10), RotateBy::create(0.15f, -5)});
+    return RepeatForever::create(Sequence::create(
+        {ScaleTo::create(0.5f, 1.0f), Repeat::create(sway, 3), ScaleTo::create(0.5f, 1.2f)}));
+}
+
+}  // namespace
+
+void ReplaceWholeStack(Scene* next, float fadeSeconds) {
+    Director& d = Director::shared();
+    Ptr<Scene> running(d.getRunningScene());
+    Ptr<Scene> keepNext(next);
+    if (running && d.sceneStack().size() > 1) {
+        // Pop down to the bottom scene, then put the running scene back in its place, all before
+        // the next frame is drawn: the player never sees the scenes that go.
+        while (d.sceneStack().size() > 1) {
+            d.popScene(0);
+            d.applyPendingScene();
+        }
+        d.replaceScene(running.get(), 0);
+        d.applyPendingScene();
+    }
+    d.replaceScene(next, fadeSeconds);
+}
+
+Scene* LevelComp::createScene() {
+    return MakeScreenScene<LevelComp>();
+}
+
+bool LevelComp::init() {
+    if (!InitScreen()) return false;
+
+    Background = SH.GetSprite(this, 1.0f, "PA_BG.jpg", {1024, 768});
+    ContentLayer = Layer::create();
+    ContentLayer->setScale(1.0f);
+    addChild(ContentLayer);
+
+    ResultPanel = SH.GetSprite(ContentLayer, 1.0f, "LC_Popup.png", {1024, 768});
+    Text(ResultPanel, "Game Result", "LilitaOne-Regular.ttf", {1400, 1315}, 100);
+
+    HomeButton = SH.GetSprite(ContentLayer, 1.0f, "MsgOkay.png", {460, 270});
+    Text(HomeButton, "Return Home", "LilitaOne-Regular.ttf", SH.GetMid(HomeButton) + Vec2{0, 15},
+         78)
+        ->enableOutline(kButtonOutline, 2);
+    NextButton = SH.GetSprite(ContentLayer, 1.0f, "MsgOkay.png", {1585, 270});
+    Text(NextButton, "Next", "LilitaOne-Regular.ttf", SH.GetMid(NextButton) + Vec2{0, 15}, 80)
+        ->enableOutline(kButtonOutline, 2);
+
+    FreeCoinButton = SH.GetSprite(ContentLayer, 1.3f, "MS_FreeCoinBtnB.png", {1024, 260});
+    FreeCoinDecoration = SH.GetSprite(FreeCoinButton, 1.0f, "MS_FreeCoinBtnT.png", {75, 75});
+    FreeCoinDecoration->runAction(Wiggle());
+
+    BuildScorecard();
+
+    ParticleSystem* stars = ParticleSystem::create("CompToolPar.plist");
+    stars->setPosition(1024, 768);
+    ContentLayer->addChild(stars);
+    PlaySound("magic_collect.mp3");
+
+    Settle();
+    BuildMessagePopup();
+    scheduleUpdate();
+    BuildFreeCoinPanel();
+    return true;
+}
+
+void LevelComp::BuildScorecard() {
+    const bool won = RESULT == 1;
+    const int stake = static_cast<int>(SettingsStore::shared().getDouble(key::BETAMOUNT));
+
+    HandsLeft = Text(ResultPanel, "Hands : " + std::to_string(won ? HANDS_1 : HANDS_2),
+                     "LilitaOne-Regular.ttf", {885, 1115}, 70);
+    HandsRight = Text(ResultPanel, "Hands : " + std::to_string(won ? HANDS_2 : HANDS_1),
+                      "LilitaOne-Regular.ttf", {1915, 1115}, 70);
+    Text(ResultPanel, "+", "COINY-REGULAR.TTF", {885, 750}, 100);
+    Text(ResultPanel, "+", "COINY-REGULAR.TTF", {1915, 750}, 100);
+
+    SH.GetSprite(ResultPanel, 1.0f, "LC_Coin1.png", {670, 925});
+    SH.GetSprite(ResultPanel, 1.0f, "LC_Coin1.png", {1100, 925});
+    SH.GetSprite(ResultPanel, 1.0f, "LC_Coin2.png", {1700, 925});
+    SH.GetSprite(ResultPanel, 1.0f, "LC_Coin2.png", {2130, 925});
+    // Winners show the stake won, losers the stake lost, whichever side the player is on.
+    const float amountX[4] = {670, 1100, 1700, 2130};
+    for (int i = 0; i < 4; ++i) {
+        std::string amount = (i < 2 ? "" : "-") + std::to_string(stake);
+        Label* l = Text(ResultPanel, amount, "COINY-REGULAR.TTF", {amountX[i], 935}, 50);
+        l->setAnchorPoint({0, 0.5f});
+        SH.SetFontScale(l, 225, 1);
+        AmountLabel[i] = l;
+    }
+
+    for (float x : kLeftSeatX) SH.GetSprite(ResultPanel, 1.1f, "LC_FB1.png", {x, kSeatY});
+    for (float x : kRightSeatX) SH.GetSprite(ResultPanel, 1.1f, "LC_FB2.png", {x, kSeatY});
+
+    // Team 1 is seats 1 and 3, team 2 seats 2 and 4; the winners take the left column.
+    const int left[2] = {won ? 1 : 2, won ? 3 : 4};
+    const int right[2] = {won ? 2 : 1, won ? 4 : 3};
+    for (int i = 0; i < 2; ++i) BuildPlayer(left[i], kLeftSeatX[i]);
+    for (int i = 0; i < 2; ++i) BuildPlayer(right[i], kRightSeatX[i]);
+
+    Text(ResultPanel, "Veska :", "LilitaOne-Regular.ttf", {575, 475}, 70);
+    Text(ResultPanel, "Veska :", "LilitaOne-Regular.ttf", {1605, 475}, 70);
+    const auto& tensLeft = won ? VESKA_1 : VESKA_2;
+    const auto& tensRight = won ? VESKA_2 : VESKA_1;
+    for (int suit = 1; suit <= 4; ++suit) {
+        Sprite* l = SH.GetSprite(ResultPanel, 1.0f, PictureNumbered("LC_MBox", suit),
+                                 {kLeftBoxX[suit], 470});
+        TenCountLeft[suit] =
+            Text(l, std::to_string(tensLeft[suit]), "COINY-REGULAR.TTF", {47, 30}, 50);
+    }
+    for (int suit = 1; suit <= 4; ++suit) {
+        Sprite* r = SH.GetSprite(ResultPanel, 1.0f, PictureNumbered("LC_MBox", suit),
+                                 {kRightBoxX[suit], 470});
+        TenCountRight[suit] =
+            Text(r, std::to_string(tensRight[suit]), "COINY-REGULAR.TTF", {47, 30}, 50);
+    }
+}
+
+void LevelComp::BuildPlayer(int seat, float x) {
+    Sprite* frame = SH.GetSprite(ResultPanel, 1.0f, "PA_PlayerFrame.png", {x, kSeatY});
+    PlayerFrame[seat] = frame;
+
+    Sprite* stencil = Sprite::create("PA_PlayerFrame.png");
+    stencil->setScale(0.85f);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setInverted(false);
+    clip->setAlphaThreshold(0);
+    clip->setPosition(SH.GetMid(frame));
+    frame->addChild(clip);
+
+    Sprite* avatar = nullptr;
+    std::string name;
+    if (seat == 1) {
+        const std::string photo = SettingsStore::shared().getString(key::PLAYERIMAGEPATH);
+        if (!photo.empty()) {
+            avatar = SH.GetSprite(clip, 1.0f, photo, {0, 0});
+            float w = avatar->getContentSize().width;
+            if (w > 0) avatar->setScale(197 / w);
+        } else {
+            avatar = SH.GetSprite(clip, 1.0f, PictureNumbered("PA_PlayerIcon_", PLAYERIMAGENO[1]),
+                                  {0, 0});
+        }
+        name = SettingsStore::shared().getString(key::PLAYERNAME);
+        if (name == "Guest") name = "You";
+    } else {
+        avatar = SH.GetSprite(clip, 1.0f, PictureNumbered("PA_PlayerIcon_", PLAYERIMAGENO[seat]),
+                              {0, 0});
+        name = GameDelegate::GetName(std::to_string(PLAYERNAMENO[seat]));
+    }
+    Avatar[seat] = avatar;
+
+    Label* label = Text(frame, name, "fonts/arial.ttf", SH.GetMid(frame) + Vec2{0, -125}, 50);
+    label->enableBold();
+    NameLabel[seat] = label;
+}
+
+void LevelComp::Settle() {
+    // Once per finished game: this screen is built once for each.
+    SettingsStore& store = SettingsStore::shared();
+    store.setInt(key::GAMEPLAYED, store.getInt(key::GAMEPLAYED) + 1);
+    store.flush();
+    if (RESULT == 1) {
+        // The stake left the balance when the game began: a win returns it and as much again.
+        const int stake = static_cast<int>(store.getDouble(key::BETAMOUNT));
+        store.setInt(key::TOTALCOINS, store.getInt(key::TOTALCOINS) + 2 * stake);
+        store.flush();
+        store.setInt(key::GAMEWON, store.getInt(key::GAMEWON) + 1);
+        store.flush();
+    } else {
+        store.setInt(key::GAMELOST, store.getInt(key::GAMELOST) + 1);
+        store.flush();
+    }
+}
+
+void LevelComp::BuildFreeCoinPanel() {
+    FreeCoinPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
+
+    CancelButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
+    Text(CancelButton, "Cancel", "COINY-REGULAR.TTF", {275, 140}, 90)
+        ->enableOutline(kButtonOutline, 2);
+
+    WatchButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {855, 150}, 10);
+    Label* watch = Text(WatchButton, "Watch\n\nVideo", "COINY-REGULAR.TTF", {250, 130}, 75);
+    watch->setAlignment(TextHAlign::Center);
+    watch->enableOutline(kButtonOutline, 2);
+    Sprite* badge = SH.GetSprite(WatchButton, 1.1f, "MS_FreeCoinBtnT.png",
+                                 SH.GetMid(WatchButton) + Vec2{190, 10}, 10);
+    badge->setRotation(25);
+
+    Label* title = Text(FreeCoinPanel, "Free Coins!", "COINY-REGULAR.TTF", {600, 780}, 90);
+    title->enableShadow({0, 0, 0, 200}, {2, -2});
+    Label* body = Text(FreeCoinPanel, "Watch full video ad \n\n to earn 2000 free coins",
+                       "COINY-REGULAR.TTF", {600, 465}, 80);
+    body->enableOutline({0, 0, 0, 255}, 1);
+    body->setAlignment(TextHAlign::Center, TextVAlign::Center);
+}
+
+bool LevelComp::onTouchBegan(Touch& touch) {
+    if (!MessageIdle()) return true;
+
+    if (FreeCoinPanel->getScale() != 1.0f) {
+        // Closed or still moving: the result's own buttons answer.
+        Vec2 p = TouchIn(ContentLayer, touch);
+        if (!TouchLock && Hit(HomeButton, p)) {
+            PlayTap();
+            TouchLock = true;
+            ShopReturn = true;  // the main screen shows the settled balance
+            ReplaceWholeStack(CreateMainScene(), 0.25f);
+            ButtonPress(HomeButton);  // after the stack is let go, so the press still shows
+        } else if (!TouchLock && Hit(NextButton, p)) {
+            PlayTap();
+            TouchLock = true;
+            ReplaceWholeStack(CreateLevelScene(), 0.25f);
+            ButtonPress(NextButton);
+        } else if (Hit(FreeCoinButton, p) ||
+                   Hit(FreeCoinDecoration, TouchIn(FreeCoinButton, touch))) {
+            if (FreeCoinPanel->getScale() == 0.0f) {
+                PlayTap();
+                OpenPopup(FreeCoinPanel);
+            }
+        }
+        return true;
+    }
+
+    Vec2 p = TouchIn(FreeCoinPanel, touch);
+    if (Hit(WatchButton, p)) {
+        PlayTool();
+        RewardRequested = 1;
+        if (ISNETWORK && ISREWARDLOADED) {
+            CustomClass::ShowAdmobRewarded();  // the panel stays open until the grant
+        } else if (ISNETWORK) {
+            ShowNoVideo(FreeCoinPanel);
+        } else {
+            ShowNoInternet(FreeCoinPanel);
+        }
+    } else if (Hit(CancelButton, p)) {
+        PlayTool();
+        ClosePopup(FreeCoinPanel);
+    }
+    return true;
+}
+
+void LevelComp::update(float) {
+    if (CollectReward(RewardRequested)) {
+        SettingsStore& store = SettingsStore::shared();
+        store.setInt(key::TOTALCOINS, store.getInt(key::TOTALCOINS) + kFreeCoins);
+        store.flush();
+        ShowRewarded(kFreeCoins, FreeCoinPanel);
+    }
+    PollPlatform();
+}
