@@ -194,6 +194,10 @@ GlRenderer::AtlasStats GlRenderer::atlasStats() const {
 
 GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
+    // Pixels that do not match the size cannot be drawn; that is no reason to empty the atlas.
+    if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
+                                       static_cast<std::size_t>(texture->height()) * 4)
+        return nullptr;
     std::uintptr_t handle = texture->rendererHandle;
     Slot* slot = nullptr;
     if ((handle >> 32) == epoch_ && (handle & 0xffffffffu) != 0) {
