@@ -244,6 +244,28 @@ TEST_F(GlRendererTest, ChangedPicturesAreUploadedAgain) {
     EXPECT_TRUE(near(at(img, 200, 60), kBlue));
 }
 
+// A picture larger than the GPU takes is shown shrunk, at its full size on screen.
+TEST_F(GlRendererTest, PicturesBeyondTheGpuLimitAreShrunkNotDropped) {
+    GlRenderer::Options limited;
+    limited.maxTextureSide = 64;
+    limited.pageSize = 64;
+    limited.ownTextureSide = 32;
+    makeRenderer(limited);
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            px.insert(px.end(), {static_cast<std::uint8_t>(x < 100 ? 255 : 0), 0,
+                                 static_cast<std::uint8_t>(x < 100 ? 0 : 255), 255});
+    Ptr<Texture> wide = adopt(new Texture("wide", 200, 60, std::move(px)));
+    Node* root = Node::create();
+    put(root, wide, 128, 96);  // x 28..228
+    Image img = shoot(root);
+    EXPECT_TRUE(near(at(img, 50, 96), kRed, 12));
+    EXPECT_TRUE(near(at(img, 200, 96), kBlue, 12));
+    EXPECT_TRUE(near(at(img, 20, 96), kBlack));
+    EXPECT_TRUE(near(at(img, 236, 96), kBlack));
+}
+
 // Many pictures in one page batch into one call whatever their order; a full atlas starts
 // over and the frame is still right.
 TEST_F(GlRendererTest, AtlasBatchesPicturesAndStartsOverWhenFull) {

@@ -148,7 +148,12 @@ bool GlRenderer::init(gl::ProcLookup lookup, std::string* error) {
 
     GLint maxSize = 0;
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize > 0) options_.pageSize = std::min(options_.pageSize, static_cast<int>(maxSize));
+    if (maxSize > 0) {
+        maxTextureSize_ = static_cast<int>(maxSize);
+    }
+    if (options_.maxTextureSide > 0)
+        maxTextureSize_ = std::min(maxTextureSize_, options_.maxTextureSide);
+    options_.pageSize = std::min(options_.pageSize, maxTextureSize_);
     options_.ownTextureSide = std::min(options_.ownTextureSide, options_.pageSize - 2 * kBorder);
 
     GLint vp[4] = {0, 0, 0, 0};
@@ -233,15 +238,6 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
     slot.owner = &texture;
     if (w > options_.ownTextureSide || h > options_.ownTextureSide) {
         std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-        if (w > options_.pageSize || h > options_.pageSize) {
-            // Larger than the GPU takes; drawn as nothing rather than crashing the frame.
-            static bool told = false;
-            if (!told)
-                std::fprintf(stderr, "[render] picture \"%s\" (%dx%d) exceeds the GPU's %d px\n",
-                             texture.name().c_str(), w, h, options_.pageSize);
-            told = true;
-            return nullptr;
-        }
         if (ownBytes_ + bytes > options_.maxOwnTextureBytes) return nullptr;
         gl_.GenTextures(1, &slot.texture);
         slot.bytes = bytes;
@@ -292,12 +288,22 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
     gl_.BindTexture(GL_TEXTURE_2D, slot.texture);
     boundTexture_ = slot.texture;
     if (slot.page < 0) {
-        staging_.resize(src.size());
-        for (std::size_t i = 0; i + 3 < src.size(); i += 4) {
-            std::uint8_t a = src[i + 3];
-            staging_[i] = premultiply(src[i], a);
-            staging_[i + 1] = premultiply(src[i + 1], a);
-            staging_[i + 2] = premultiply(src[i + 2], a);
+        // Larger than the GPU takes: a shrunk copy (the quad's coordinates do not change).
+        Image shrunk;
+        const std::vector<std::uint8_t>* pixels = &src;
+        if (w > maxTextureSize_ || h > maxTextureSize_) {
+            shrunk = scaleDown(Image{w, h, src}, maxTextureSize_);
+            w = shrunk.width;
+            h = shrunk.height;
+            pixels = &shrunk.rgba;
+        }
+        const std::vector<std::uint8_t>& px = *pixels;
+        staging_.resize(px.size());
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+            std::uint8_t a = px[i + 3];
+            staging_[i] = premultiply(px[i], a);
+            staging_[i + 1] = premultiply(px[i + 1], a);
+            staging_[i + 2] = premultiply(px[i + 2], a);
             staging_[i + 3] = a;
         }
         std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;

@@ -30,6 +30,7 @@ class GlRenderer : public Renderer {
         int maxPages = 6;           // more would start the atlas over
         int ownTextureSide = 1024;  // pictures with a longer side get their own texture
         std::size_t maxOwnTextureBytes = std::size_t{192} << 20;
+        int maxTextureSide = 0;  // 0: the context's limit; pictures beyond it are shrunk
     };
     struct AtlasStats {
         std::size_t pages = 0, ownTextures = 0, uploads = 0, resets = 0;
@@ -101,6 +102,7 @@ class GlRenderer : public Renderer {
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0;
     GLint uProjection_ = -1, uTexture_ = -1, uAlphaCut_ = -1;
     int viewportW_ = 0, viewportH_ = 0;
+    int maxTextureSize_ = 2048;  // the context's limit, asked at start
     Color4B clear_{0, 0, 0, 255};
 
     // Atlas.
