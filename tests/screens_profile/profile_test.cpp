@@ -100,7 +100,8 @@ TEST_F(ProfileTest, AvatarListOpensWhereTheStoredAvatarIs) {
         int avatar;
         float percent;
     };
-    for (Case c : {Case{60, 100}, Case{3, 0}, Case{22, 50}, Case{52, 50}, Case{56, 100}}) {
+    for (Case c : {Case{60, 100}, Case{3, 0}, Case{22, 50}, Case{18, 0}, Case{19, 50}, Case{25, 50},
+                   Case{51, 50}, Case{55, 50}, Case{56, 100}, Case{73, 100}}) {
         SCOPED_TRACE(c.avatar);
         Store().setInt(key::PLAYERAVTARNO, c.avatar);
         Profile* p = show();
