@@ -1,0 +1,538 @@
+// The table screen: construction, the build, the popups, the per-frame update, the back key and
+// the order in which a touch is offered to the popups and the cards.
+
+#include "game/game/play_area.h"
+
+#include <array>
+
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/random/random.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/game_delegate.h"
+#include "game/app/globals.h"
+#include "game/app/settings_keys.h"
+#include "game/game/deal_rules.h"
+#include "game/game/legality.h"
+#include "game/game/rules_cards.h"
+#include "game/screens/navigation.h"
+#include "game/ui/sprite_helper.h"
+
+using namespace engine;
+
+engine::Scene* CreateTableScene() {
+    return PlayArea::createScene();
+}
+
+PlayArea::PlayArea()
+    : View{.MODENO = MODENO,
+           .PlayerCard = PlayerCard,
+           .SJPlayerNo = SJPlayerNo,
+           .SJCardNo = SJCardNo,
+           .CurrentSign = CurrentSign,
+           .TurnPlayerNo = TurnPlayerNo,
+           .TurnCount = TurnCount,
+           .VeskaThrown = VeskaThrown,
+           .IsTrumpThrown = IsTrumpThrown,
+           .AceThrown = AceThrown,
+           .KingThrown = KingThrown,
+           .QueenThrown = QueenThrown,
+           .TrumpThrownSign = TrumpThrownSign,
+           .ThrowCardSign = ThrowCardSign,
+           .TurnCard = TurnCard,
+           .HandCount = HandCount,
+           .TeamVeska1 = TeamVeska1,
+           .TeamVeska2 = TeamVeska2,
+           .TotalVeska = TotalVeska,
+           .MyCardCount = MyCardCount,
+           .trumpRevealed = [this] { return TrumpRevealed(); },
+           .playedNumber =
+               [this](int seat) {
+                   return seat >= 1 && seat <= 4 && PlayedCard[seat] ? PlayedCard[seat]->getTag()
+                                                                     : 0;
+               },
+           .teamHands =
+               [this](int team) {
+                   return team >= 1 && team <= 2 && HandsLabel[team - 1]
+                              ? HandsLabel[team - 1]->getTag()
+                              : 0;
+               }} {}
+
+Scene* PlayArea::createScene() {
+    return MakeScreenScene<PlayArea>();
+}
+
+const char* PlayArea::DealKey(int seat) {
+    static const char* keys[5] = {"", "dealP1", "dealP2", "dealP3", "dealP4"};
+    return keys[seat >= 1 && seat <= 4 ? seat : 0];
+}
+
+// --- Small helpers ---------------------------------------------------------------------------
+
+std::string PlayArea::CardFace(const CardInfo& c) {
+    return "PA_Card_" + std::to_string(c.Sign) + "_" + std::to_string(c.Number) + ".png";
+}
+
+std::string PlayArea::SignIcon(int sign) {
+    return "PA_SJ_SignIcon_" + std::to_string(sign) + ".png";
+}
+
+Vec2 PlayArea::FramePos(int seat) const {
+    return PlayerFrame[seat]->getPosition();
+}
+
+int PlayArea::Trump() const {
+    return rules::TrumpSign(View);
+}
+
+Vec2 PlayArea::WorldCentre(const Node* node) const {
+    Size cs = node->getContentSize();
+    Rect box = node->nodeToWorldTransform().applyToRect({0, 0, cs.width, cs.height});
+    return {box.midX(), box.midY()};
+}
+
+std::string PlayArea::SeatName(int seat) const {
+    return GameDelegate::GetName(std::to_string(PLAYERNAMENO[seat]));
+}
+
+// --- Build -----------------------------------------------------------------------------------
+
+bool PlayArea::init() {
+    if (!InitScreen()) return false;
+    DrawSeatIdentities();
+
+    TurnCardPos[1] = {1024, 318};
+    TurnCardPos[2] = {424, 800};
+    TurnCardPos[3] = {1024, 1068};
+    TurnCardPos[4] = {1624, 800};
+    ThrowPos[1] = {1025, 735};
+    ThrowPos[2] = {910, 810};
+    ThrowPos[3] = {1025, 890};
+    ThrowPos[4] = {1130, 810};
+
+    BuildWidgets();
+    BuildSeats();
+
+    rules::SirJokerHider(View, Random::shared());
+    rules::DistributeCards(View, Random::shared());
+
+    BuildCards();
+
+    const std::string leader =
+        SJPlayerNo == 1 ? SettingsStore::shared().getString(key::PLAYERNAME) : SeatName(SJPlayerNo);
+    FirstTurnLabel = Label::createWithTTF(leader + " \n\nwill take first turn", "COINY-REGULAR.TTF",
+                                          75, {0, 0}, TextHAlign::Center, TextVAlign::Center);
+    FirstTurnLabel->enableBold();
+    FirstTurnLabel->setPosition(1024, 800);
+    FirstTurnLabel->setVisible(false);
+    addChild(FirstTurnLabel);
+
+    RunOpeningSequence();
+
+    ResultDim = SH.GetSprite(this, 1.0f, "MsgBG.png", {1024, 850}, 3);
+    ResultDim->setOpacity(0);
+    ResultTitle = SH.GetSprite(this, 0.0f, "PA_WLText1.png", {1024, 850}, 3);
+    ResultText = Label::createWithTTF("", "COINY-REGULAR.TTF", 80, {0, 0}, TextHAlign::Center,
+                                      TextVAlign::Center);
+    ResultText->enableBold();
+    ResultText->setPosition(1024, 550);
+    ResultText->setOpacity(0);
+    addChild(ResultText, 3);
+
+    IsCardLock = true;
+    setsetting();
+
+    BuildOpenFusePopup();
+    BuildQuitPopup();
+
+    PlayedCard[1]->setRotation(180);
+    PlayedCard[2]->setRotation(90);
+    PlayedCard[3]->setRotation(0);
+    PlayedCard[4]->setRotation(-90);
+    scheduleUpdate();
+    return true;
+}
+
+void PlayArea::DrawSeatIdentities() {
+    Random& rng = Random::shared();
+    PLAYERNAMENO[1] = 0;
+    PLAYERIMAGENO[1] = SettingsStore::shared().getInt(key::PLAYERAVTARNO, 1);
+    for (int seat = 2; seat <= 4; ++seat) {
+        const bool firstHalf = rng.uniformInt(1, 2) == 1;
+        const auto taken = [&](const std::array<int, 5>& numbers, int value) {
+            for (int earlier = 2; earlier < seat; ++earlier)
+                if (numbers[earlier] == value) return true;
+            return false;
+        };
+        int name = 0, avatar = 0;
+        do {
+            name = firstHalf ? rng.uniformInt(1, 100) : rng.uniformInt(101, 200);
+        } while (taken(PLAYERNAMENO, name));
+        do {
+            avatar = firstHalf ? rng.uniformInt(1, 50) : rng.uniformInt(51, 100);
+        } while (taken(PLAYERIMAGENO, avatar));
+        PLAYERNAMENO[seat] = name;
+        PLAYERIMAGENO[seat] = avatar;
+    }
+}
+
+void PlayArea::BuildWidgets() {
+    const bool flags = TallScreen();
+    BG = SH.GetSprite(this, 1.0f, "PA_BG.jpg", {1024, 768});
+    PlayTable = SH.GetSprite(this, 1.0f, "PA_PlayTable.png", {1024, 768});
+
+    CoinPanel =
+        SH.GetSprite(this, 1.0f, "PA_CoinPanelB.png", IPhone10 ? Vec2{350, 1275} : Vec2{450, 1375});
+    if (flags) CoinPanel->setPosition(200, 1275);
+    CoinLabel = SH.GetLabel(
+        CoinPanel, std::to_string(SettingsStore::shared().getInt(key::TOTALCOINS)),
+        "COINY-REGULAR.TTF", {255, 255, 255, 255}, {140, SH.GetMid(CoinPanel).y + 20}, 55);
+    CoinLabel->enableOutline({8, 76, 189, 255}, 2);
+    CoinLabel->setAnchorPoint({0, 0.5f});
+    SH.SetFontScale(CoinLabel, 225, 1);
+
+    BetPanel =
+        SH.GetSprite(this, 1.0f, "PA_BetPanel.png", IPhone10 ? Vec2{1700, 1275} : Vec2{1550, 1375});
+    if (flags) BetPanel->setPosition(1860, 1275);
+    PotLabel = SH.GetLabel(BetPanel, "0", "COINY-REGULAR.TTF", {255, 255, 255, 255}, {175, 90}, 55);
+    PotLabel->enableOutline({8, 76, 189, 255}, 2);
+    PotLabel->setAnchorPoint({0, 0.5f});
+    SH.SetFontScale(PotLabel, 200, 1);
+
+    SJPanel =
+        SH.GetSprite(this, 1.0f, "PA_SJPanel.png", IPhone10 ? Vec2{2025, 1275} : Vec2{1925, 1375});
+    if (flags) SJPanel->setPosition(1920, 1140);
+    SJPanel->setVisible(false);
+    SJIcon = SH.GetSprite(SJPanel, 1.0f, SignIcon(2), SH.GetMid(SJPanel));
+    SJIcon->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(1.0f, 0.04f, 1.0f), ScaleTo::create(1.0f, 1.0f, 1.0f)})));
+
+    HiddenCard = SH.GetSprite(this, 1.0f, "PA_CardBack.png", {kParked, kParked});
+    SH.GetSprite(HiddenCard, 1.0f, "WhiteB.png", SH.GetMid(HiddenCard), -1);
+
+    TurnRing = SH.GetSprite(this, 1.0f, "TurnRing.png", {kParked, kParked});
+    TurnRing->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+    TurnRing->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)})));
+}
+
+void PlayArea::BuildSeats() {
+    const Vec2 frames[5] = {{}, {1024, 550}, {150, 825}, {1024, 1100}, {1900, 825}};
+    SettingsStore& store = SettingsStore::shared();
+    for (int seat = 1; seat <= 4; ++seat) {
+        PlayerFrame[seat] = SH.GetSprite(this, 1.0f, "PA_PlayerFrame.png", frames[seat]);
+        const Vec2 mid = SH.GetMid(PlayerFrame[seat]);
+
+        Sprite* stencil = Sprite::create("PA_PlayerFrame.png");
+        stencil->setScale(0.85f);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setInverted(false);
+        clip->setAlphaThreshold(0);
+        clip->setPosition(mid);
+        PlayerFrame[seat]->addChild(clip);
+        AvatarClip[seat - 1] = clip;
+
+        const std::string photo = seat == 1 ? store.getString(key::PLAYERIMAGEPATH) : "";
+        if (!photo.empty()) {
+            Avatar[seat] = Sprite::create(photo);
+            const float w = Avatar[seat]->getContentSize().width;
+            Avatar[seat]->setScale(w > 0 ? 197.0f / w : 1.0f);
+        } else {
+            Avatar[seat] =
+                Sprite::create("PA_PlayerIcon_" + std::to_string(PLAYERIMAGENO[seat]) + ".png");
+        }
+        clip->addChild(Avatar[seat]);
+
+        const Vec2 namePos{mid.x, mid.y - 90};
+        SH.GetSprite(PlayerFrame[seat], 1.0f, "PA_PlayerNamePanel.png", namePos);
+        std::string name;
+        if (seat == 1) {
+            name = store.getString(key::PLAYERNAME);
+            if (name == "Guest") name = "You";
+        } else {
+            name = SeatName(seat);
+        }
+        NameLabel[seat] =
+            SH.GetLabel(PlayerFrame[seat], name, "fonts/arial.ttf", {0, 0, 0, 255}, namePos, 30);
+        NameLabel[seat]->enableBold();
+    }
+
+    HandsPanel[0] = SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_1.png",
+                                 {250, PlayerFrame[1]->getPositionY() - 50});
+    HandsPanel[1] = SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_2.png",
+                                 {1800, PlayerFrame[4]->getPositionY() - 325});
+    const float markX[5] = {0, 222, 162, 104, 45};
+    for (int suit = 1; suit <= 4; ++suit) {
+        VeskaMark1[suit] = SH.GetLabel(HandsPanel[0], "0", "fonts/arial.ttf", {255, 255, 255, 255},
+                                       {markX[suit], 74}, 50);
+        VeskaMark2[suit] = SH.GetLabel(HandsPanel[1], "0", "fonts/arial.ttf", {255, 255, 255, 255},
+                                       {markX[suit], 46}, 50);
+        VeskaMark1[suit]->enableBold();
+        VeskaMark2[suit]->enableBold();
+        VeskaMark1[suit]->setTag(0);
+        VeskaMark2[suit]->setTag(0);
+    }
+    HandsLabel[0] =
+        SH.GetLabel(HandsPanel[0], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 114}, 60);
+    HandsLabel[1] =
+        SH.GetLabel(HandsPanel[1], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 86}, 60);
+    for (Label* l : HandsLabel) {
+        l->enableBold();
+        l->setTag(0);
+    }
+}
+
+void PlayArea::BuildCards() {
+    const Vec2 parked{kParked, kParked};
+    for (int seat = 1; seat <= 4; ++seat) {
+        DrawCard[seat] = SH.GetSprite(this, 1.0f, CardFace(TurnCard[seat]), parked);
+        SH.GetSprite(DrawCard[seat], 1.0f, "WhiteB.png", SH.GetMid(DrawCard[seat]), -1);
+    }
+    for (int seat = 1; seat <= 4; ++seat) {
+        PlayedCard[seat] = SH.GetSprite(this, 0.7f, CardFace(TurnCard[seat]), parked);
+        PlayedCardFrame[seat] =
+            SH.GetSprite(PlayedCard[seat], 1.0f, "WhiteB.png", SH.GetMid(PlayedCard[seat]), 1);
+        PlayedCard[seat]->setTag(0);
+    }
+    for (int i = 1; i <= 13; ++i) {
+        const std::string face = CardFace(PlayerCard[1][i]);
+        CardSprite[i] = SH.GetSprite(this, 1.0f, face, parked);
+        const Vec2 mid = SH.GetMid(CardSprite[i]);
+        GreenFrame[i] = SH.GetSprite(CardSprite[i], 1.0f, "GreenF.png", mid);
+        GreenFrame[i]->setVisible(false);
+        BlackFrame[i] = SH.GetSprite(CardSprite[i], 1.0f, "BlackF.png", mid);
+        BlackFrame[i]->setVisible(false);
+        // The touch area starts at the card's left edge: scaled to the fan's step it covers
+        // exactly the part of the card that its right neighbour leaves in view.
+        TouchArea[i] = SH.GetSprite(CardSprite[i], 1.0f, face, {0, mid.y});
+        TouchArea[i]->setAnchorPoint({0, 0.5f});
+        TouchArea[i]->setOpacity(0);
+    }
+}
+
+void PlayArea::setsetting() {
+    const bool flags = TallScreen();
+    BackBtn = SH.GetSprite(this, 1.0f, "BackBtn.png", IPhone10 ? Vec2{25, 1275} : Vec2{125, 1375});
+    if (flags) BackBtn->setPosition(60, 1125);
+    BuildRedealPopup();
+    BuildMessagePopup();
+}
+
+void PlayArea::BuildRedealPopup() {
+    RedealDim = SH.GetSprite(this, 1.0f, "MsgBG.png", {1024, 768}, 10);
+    RedealDim->setOpacity(0);
+    RedealPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 800}, 10);
+
+    RedealTitle = SH.GetLabel(RedealPanel, "Don't Like Your Cards?", "COINY-REGULAR.TTF",
+                              {255, 255, 255, 255}, {600, 780}, 80);
+    RedealTitle->enableShadow({0, 0, 0, 255}, {2, -2});
+    RedealText = Label::createWithTTF("Watch a short video\n\nad to distribute\n\nthe cards again.",
+                                      "COINY-REGULAR.TTF", 80, {0, 0}, TextHAlign::Center,
+                                      TextVAlign::Center);
+    RedealText->enableOutline({0, 0, 0, 255}, 1);
+    RedealText->setPosition(600, 475);
+    RedealPanel->addChild(RedealText);
+
+    WatchBtn = SH.GetSprite(RedealPanel, 0.9f, "MsgOkay.png", {856, 150});
+    Label* watch = Label::createWithTTF("Watch\n\nVideo", "COINY-REGULAR.TTF", 55, {0, 0},
+                                        TextHAlign::Center, TextVAlign::Center);
+    watch->enableOutline({0, 38, 105, 255}, 2);
+    watch->setPosition(250, 130);
+    WatchBtn->addChild(watch);
+    Sprite* badge = SH.GetSprite(WatchBtn, 1.0f, "MS_FreeCoinBtnT.png", {470, 190});
+    badge->setRotation(25);
+
+    CancelBtn = SH.GetSprite(RedealPanel, 0.9f, "MsgOkay.png", {340, 150});
+    Label* cancel =
+        SH.GetLabel(CancelBtn, "Cancel", "COINY-REGULAR.TTF", {255, 255, 255, 255}, {275, 130}, 75);
+    cancel->enableOutline({0, 38, 105, 255}, 2);
+}
+
+void PlayArea::BuildOpenFusePopup() {
+    PopDim = SH.GetSprite(this, 1.0f, "MsgBG.png", {1024, 768}, 11);
+    PopDim->setOpacity(0);
+    OpenFusePanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 11);
+    OpenFuseTitle = SH.GetLabel(OpenFusePanel, "No Card!", "COINY-REGULAR.TTF",
+                                {255, 255, 255, 255}, {600, 780}, 90);
+    OpenFuseTitle->enableShadow({0, 0, 0, 255}, {2, -2});
+    OpenFuseText = Label::createWithTTF(
+        "Do you want to open \n\n hidden supreme card \n\n or \n\n throw fuse?",
+        "COINY-REGULAR.TTF", 70, {0, 0}, TextHAlign::Center, TextVAlign::Center);
+    OpenFuseText->enableOutline({0, 0, 0, 255}, 1);
+    OpenFuseText->setPosition(600, 465);
+    OpenFusePanel->addChild(OpenFuseText);
+
+    OpenBtn = SH.GetSprite(OpenFusePanel, 0.9f, "MsgOkay.png", {340, 150});
+    OpenBtnLabel = Label::createWithTTF("Open \n\n Hidden Card", "COINY-REGULAR.TTF", 65, {0, 0},
+                                        TextHAlign::Center, TextVAlign::Center);
+    OpenBtnLabel->enableOutline({0, 38, 105, 255}, 2);
+    OpenBtnLabel->setPosition(250, 130);
+    OpenBtn->addChild(OpenBtnLabel);
+
+    FuseBtn = SH.GetSprite(OpenFusePanel, 0.9f, "MsgOkay.png", {856, 150});
+    FuseBtnLabel = SH.GetLabel(FuseBtn, "Throw Fuse", "COINY-REGULAR.TTF", {255, 255, 255, 255},
+                               {275, 130}, 75);
+    FuseBtnLabel->enableOutline({0, 38, 105, 255}, 2);
+}
+
+void PlayArea::BuildQuitPopup() {
+    QuitPanel = SH.GetSprite(this, 0.0f, "QuitPopB.png", {1024, 768}, 11);
+    QuitYes = SH.GetSprite(QuitPanel, 1.0f, "QuitPopY.png", {595, 130});
+    QuitNo = SH.GetSprite(QuitPanel, 1.0f, "QuitPopN.png", {225, 130});
+    QuitText = Label::createWithTTF("Are you sure, you\n\n want to quit?", "COINY-REGULAR.TTF", 75,
+                                    {0, 0}, TextHAlign::Center, TextVAlign::Center);
+    QuitText->enableOutline({0, 0, 0, 255}, 1);
+    QuitText->setPosition(410, 385);
+    QuitPanel->addChild(QuitText);
+}
+
+// --- Per frame, keys and touches -------------------------------------------------------------
+
+void PlayArea::update(float) {
+    CheckRedealReward();
+    PollPlatform();
+}
+
+void PlayArea::OpenQuitPopup() {
+    PopDim->runAction(FadeIn::create(0.25f));
+    QuitPanel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+}
+
+void PlayArea::onKeyReleased(KeyCode key) {
+    if (key != KeyCode::Back) return;
+    if (QuitPanel->getScale() > 0 || OpenFusePanel->getScale() > 0 || IsQuitting ||
+        RedealDim->getOpacity() > 0 || !MessageIdle())
+        return;
+    OpenQuitPopup();
+}
+
+bool PlayArea::onTouchBegan(Touch& touch) {
+    if (!MessageIdle()) return true;
+    const Vec2 p = TouchIn(this, touch);
+    if (RedealDim->getOpacity() > 0) {
+        RedealTouch(p);
+        return true;
+    }
+    if (HandlePopupTouch(p)) return true;
+    if (Hit(BackBtn, p) && !IsQuitting) {
+        ButtonPress(BackBtn);
+        PlayTool();
+        OpenQuitPopup();
+        return true;
+    }
+    CardTouch(p);
+    return true;
+}
+
+// The quit popup and the open-or-fuse popup; true when one of them took the touch.
+bool PlayArea::HandlePopupTouch(Vec2 p) {
+    const float quitScale = QuitPanel->getScale();
+    if (quitScale == 1.0f && QuitPanel->getNumberOfRunningActions() == 0) {
+        const Vec2 q = QuitPanel->convertToNodeSpace(convertToWorldSpace(p));
+        if (Hit(QuitYes, q)) {
+            PlayTool();
+            IsQuitting = true;
+            unscheduleUpdate();
+            scheduleOnce([](float) { ReplaceScene(CreateLevelScene(), 0.25f); }, 0.1f, kQuit);
+        } else if (Hit(QuitNo, q)) {
+            PlayTool();
+            PopDim->runAction(FadeOut::create(0.25f));
+            QuitPanel->runAction(EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)));
+        }
+        return true;
+    }
+    // While the quit popup grows or shrinks no card may be played under it.
+    if (quitScale > 0 || IsQuitting) return true;
+    if (OpenFusePanel->getScale() > 0) {
+        OpenFuseTouch(p);
+        return true;
+    }
+    return false;
+}
+
+void PlayArea::event(Node* sender, TouchEventType type) {
+    if (type != TouchEventType::Ended) return;
+    if (sender != OkayButton || MsgPanel->getTag() != kMsgOpen) return;
+    PlayTap();
+    MsgPanel->setTag(kMsgMoving);
+    ButtonPress(OkayButton);
+    if (RewardState == 101) {
+        // The video could not start: the message goes at once and the offer comes back.
+        MsgPanel->stopAllActions();
+        MsgPanel->setScale(0);
+        MsgPanel->setTag(kMsgClosed);
+        MsgBG->stopAllActions();
+        MsgBG->setOpacity(0);
+        ShowRedealOffer();
+        return;
+    }
+    Sprite* panel = MsgPanel;
+    MsgBG->runAction(Sequence::create(
+        {FadeOut::create(0.25f), CallFunc::create([panel] { panel->setTag(kMsgClosed); })}));
+    MsgPanel->runAction(EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)));
+}
+
+// --- For scripted players ------------------------------------------------------------------
+
+PlayArea::Waiting PlayArea::WaitingFor() const {
+    if (MsgPanel->getTag() == kMsgOpen) return Waiting::Message;
+    if (!MessageIdle()) return Waiting::Nothing;
+    if (RedealDim->getOpacity() > 0)
+        return RedealPanel->getOpacity() == 254 && RedealDim->getNumberOfRunningActions() == 0
+                   ? Waiting::RedealOffer
+                   : Waiting::Nothing;
+    if (IsQuitting) return Waiting::Nothing;
+    if (QuitPanel->getScale() > 0)
+        return QuitPanel->getScale() == 1.0f && QuitPanel->getNumberOfRunningActions() == 0
+                   ? Waiting::Quit
+                   : Waiting::Nothing;
+    if (OpenFusePanel->getScale() > 0)
+        return OpenFusePanel->getScale() == 1.0f && OpenFusePanel->getNumberOfRunningActions() == 0
+                   ? Waiting::OpenOrFuse
+                   : Waiting::Nothing;
+    if (IsCardLock) return Waiting::Nothing;
+    if (IsSJSelect) return MODENO == 1 ? Waiting::HideTap : Waiting::DeclareTap;
+    if (TurnPlayerNo == 1) return Waiting::CardTap;
+    return Waiting::Nothing;
+}
+
+Vec2 PlayArea::CardTapPoint(int position) const {
+    const Sprite* card = CardSprite[position];
+    const Rect area = TouchArea[position]->getBoundingBox();  // in the card's space
+    return card->convertToWorldSpace({area.midX(), area.midY()});
+}
+
+std::vector<std::pair<int, Vec2>> PlayArea::LegalCardTaps() const {
+    std::vector<std::pair<int, Vec2>> taps;
+    const Waiting w = WaitingFor();
+    if (w != Waiting::CardTap && w != Waiting::HideTap && w != Waiting::DeclareTap) return taps;
+    for (int i = 1; i <= 13; ++i) {
+        if (CardSprite[i]->getOpacity() != 255 || !CardSprite[i]->isVisible()) continue;
+        if (PlayerCard[1][i].Status != 0) continue;
+        if (w == Waiting::CardTap && !rules::IsLegalHumanPlay(View, i)) continue;
+        taps.emplace_back(i, CardTapPoint(i));
+    }
+    return taps;
+}
+
+Vec2 PlayArea::OpenButtonPoint() const {
+    return WorldCentre(OpenBtn);
+}
+Vec2 PlayArea::FuseButtonPoint() const {
+    return WorldCentre(FuseBtn);
+}
+Vec2 PlayArea::RedealCancelPoint() const {
+    return WorldCentre(CancelBtn);
+}
+Vec2 PlayArea::RedealWatchPoint() const {
+    return WorldCentre(WatchBtn);
+}
+Vec2 PlayArea::MessageOkayPoint() const {
+    return WorldCentre(OkayButton);
+}
+Vec2 PlayArea::QuitYesPoint() const {
+    return WorldCentre(QuitYes);
+}
+Vec2 PlayArea::QuitNoPoint() const {
+    return WorldCentre(QuitNo);
+}

@@ -1,0 +1,118 @@
+// The end of a trick: the winner, the tens and hands credited, the collection of the four cards
+// to the winner team's panel, and either the winner's next turn or the result of the game.
+
+#include <cstdio>
+
+#include "engine/core/action.h"
+#include "game/app/globals.h"
+#include "game/game/play_area.h"
+#include "game/game/rules_cards.h"
+#include "game/game/trick_rules.h"
+#include "game/screens/navigation.h"
+#include "game/ui/sprite_helper.h"
+
+using namespace engine;
+
+namespace {
+// A label's text shows its count a moment after the count is kept in its tag.
+void ShowTagLater(Label* label, float delay) {
+    label->runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([label] {
+                                           label->setString(std::to_string(label->getTag()));
+                                       })}));
+}
+
+void Banner(Node* parent, const std::string& file, float delay) {
+    Sprite* banner = SH.GetSprite(parent, 0.0f, file, {1024, 765}, 5);
+    banner->runAction(Sequence::create(
+        {DelayTime::create(delay), EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
+         DelayTime::create(1.0f), FadeOut::create(0.25f), RemoveSelf::create()}));
+}
+}  // namespace
+
+void PlayArea::CheckResult() {
+    if (revealPending_) RevealTrump();
+    const int winner = rules::TrickWinner(View);
+    const rules::TrickRecord record = rules::RecordTrick(View, winner);
+    for (int suit = 1; suit <= 4; ++suit) {
+        if (!record.tenOfSuit[suit]) continue;
+        Label* mark = record.team == 1 ? VeskaMark1[suit] : VeskaMark2[suit];
+        mark->setTag(1);
+        ShowTagLater(mark, 1.25f);
+    }
+
+    TurnRing->setPosition(kParked, kParked);
+    rules::HandOver(View, winner);
+    Label* hands = HandsLabel[record.team - 1];
+    hands->setTag(hands->getTag() + 1);
+    ShowTagLater(hands, 1.25f);
+
+    Sprite* panel = HandsPanel[record.team - 1];
+    for (int seat = 1; seat <= 4; ++seat) {
+        Sprite* card = PlayedCard[seat];
+        card->runAction(Sequence::create(
+            {DelayTime::create(0.75f),
+             Spawn::create({RotateTo::create(0.5f, 0), MoveTo::create(0.5f, panel->getPosition())}),
+             CallFunc::create([card] { card->setTag(0); }), Place::create({kParked, kParked})}));
+    }
+
+    const int tens = record.tens;
+    const int team = record.team;
+    HandsPanel[0]->runAction(Sequence::create(
+        {DelayTime::create(0.75f), CallFunc::create([] { PlaySound("hath_coming.mp3"); }),
+         DelayTime::create(0.25f),
+         CallFunc::create([this, tens, team] { ShowTenPictures(tens, team); }),
+         DelayTime::create(0.25f), CallFunc::create([team] {
+             if (team == 1) PlaySound("throw_veska.mp3");
+         })}));
+
+    if (const int gameWinner = rules::CheckGameEnd(View); gameWinner != 0) {
+        ShowResult(gameWinner, tens);
+        return;
+    }
+    if (HandCount <= 12) ScheduleTurn(TurnPlayerNo, tens > 0 ? 2.0f : 1.5f);
+}
+
+void PlayArea::ShowTenPictures(int tens, int team) {
+    if (tens < 1) return;
+    PlaySound(team == 1 ? "veska_won.mp3" : "oppo_veska_won.mp3");
+    Banner(this, "VeskaWonText" + std::to_string(tens) + ".png", 0);
+    if (TeamVeska1 == 4 || TeamVeska2 == 4) Banner(this, "VeskabandText.png", 1.5f);
+}
+
+void PlayArea::ShowResult(int winner, int tensInLastTrick) {
+    char text[160];
+    if (winner == 1) {
+        ResultTitle->setTexture("PA_WLText1.png");
+        std::snprintf(text, sizeof text, "Your team accuired \n \n  %d Veska and %d Hands.",
+                      TeamVeska1, HandsLabel[0]->getTag());
+        RESULT = 1;
+    } else {
+        ResultTitle->setTexture("PA_WLText2.png");
+        std::snprintf(text, sizeof text, "Opponent team accuired \n \n %d Veska and %d Hands.",
+                      TeamVeska2, HandsLabel[1]->getTag());
+        RESULT = 2;
+    }
+    ResultText->setString(text);
+    for (int k = 1; k <= 4; ++k) {
+        VESKA_1[k] = VeskaMark1[k]->getTag() == 1 ? 1 : 0;
+        VESKA_2[k] = VeskaMark2[k]->getTag() == 1 ? 1 : 0;
+    }
+    HANDS_1 = HandsLabel[0]->getTag();
+    HANDS_2 = HandsLabel[1]->getTag();
+
+    const bool band = TeamVeska1 == 4 || TeamVeska2 == 4;
+    const bool ten = tensInLastTrick > 0;
+    const float d = band ? (ten ? 4.5f : 3.0f) : (ten ? 2.5f : 1.5f);
+
+    ResultText->runAction(Sequence::create({DelayTime::create(d), FadeIn::create(0.25f)}));
+    const bool won = RESULT == 1;
+    ResultTitle->runAction(Sequence::create(
+        {DelayTime::create(d),
+         CallFunc::create([this] { ResultDim->runAction(FadeIn::create(0.25f)); }),
+         EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
+         CallFunc::create([won] { PlaySound(won ? "Sucess_Snd.mp3" : "Failed_Snd.mp3"); }),
+         DelayTime::create(4.0f), CallFunc::create([this] {
+             unscheduleUpdate();
+             PushScene(CreateResultScene(), 0.25f);
+         })}));
+}

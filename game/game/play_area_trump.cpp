@@ -1,0 +1,136 @@
+// The trump card on the table: the human's blind hide, the open-or-fuse popup, the opening of
+// the hidden card, and the flight of the trump icon to the trump panel after an opening or a
+// cut-mode declaration.
+
+#include "engine/core/action.h"
+#include "game/app/globals.h"
+#include "game/game/play_area.h"
+#include "game/game/rules_cards.h"
+#include "game/game/trick_rules.h"
+#include "game/game/trump_rules.h"
+#include "game/ui/sprite_helper.h"
+
+using namespace engine;
+
+namespace {
+void SpinForever(Sprite* deck) {
+    deck->setRotation(0);
+    deck->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
+}
+}  // namespace
+
+void PlayArea::HideHumanCard(int position) {
+    IsSJSelect = false;
+    FirstTurnLabel->setVisible(false);
+    rules::HideCard(View, position);
+    IsCardLock = true;
+
+    Sprite* card = CardSprite[position];
+    card->setOpacity(254);
+    card->runAction(Sequence::create(
+        {MoveBy::create(0.5f, {0, 225}), CallFunc::create([this] { MyCardCount -= 1; }),
+         MoveTo::create(0.5f, FramePos(1)), Place::create({kParked, kParked})}));
+    Sprite* deck = HiddenCard;
+    deck->runAction(
+        Sequence::create({DelayTime::create(1.0f), Place::create(FramePos(1) + Vec2{50, 50}),
+                          CallFunc::create([deck] { SpinForever(deck); })}));
+    scheduleOnce([this](float) { SetCardPosition(); }, 1.25f, kLayout);
+    ScheduleTurn(1, 1.5f);
+    FlipHumanCards(1.0f);
+}
+
+// --- Open or fuse ------------------------------------------------------------------------------
+
+void PlayArea::ShowOpenFusePopup() {
+    PopDim->runAction(FadeIn::create(0.25f));
+    OpenFusePanel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+}
+
+void PlayArea::OpenFuseTouch(Vec2 p) {
+    // Only once fully open, and only the first tap: a second tap before the panel starts to
+    // close would open the card twice.
+    if (OpenFusePanel->getScale() != 1.0f || OpenFusePanel->getNumberOfRunningActions() > 0) return;
+    const Vec2 q = OpenFusePanel->convertToNodeSpace(convertToWorldSpace(p));
+    if (Hit(OpenBtn, q)) {
+        IsCardLock = true;
+        PopDim->runAction(FadeOut::create(0.25f));
+        OpenFusePanel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 0.0f)));
+        OpenTheHiddenCard(1, 0);
+    } else if (Hit(FuseBtn, q)) {
+        PopDim->runAction(FadeOut::create(0.25f));
+        OpenFusePanel->runAction(
+            Sequence::create({EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)),
+                              CallFunc::create([this] { IsCardLock = false; })}));
+    }
+}
+
+// --- Opening -----------------------------------------------------------------------------------
+
+// `opener` opens the hidden card; a computer then plays the card at `playAfter` at once, the
+// human plays `playAfter` when it is not 0 (the hidden card was its last card) and otherwise
+// gets its cards back.
+void PlayArea::OpenTheHiddenCard(int opener, int playAfter) {
+    revealPending_ = true;
+    const int owner = SJPlayerNo;
+    const int pos = SJCardNo;
+    Sprite* deck = HiddenCard;
+    deck->stopAllActions();
+    reorderChild(deck, 5);
+    deck->runAction(Sequence::create(
+        {Spawn::create({RotateTo::create(0.5f, 0), MoveTo::create(0.5f, {1024, 768})}),
+         ScaleTo::create(0.25f, 0.0f, 1.0f), CallFunc::create([this, deck, owner, pos, opener] {
+             deck->setTexture(CardFace(PlayerCard[owner][pos]));
+             SJIcon->setTexture(SignIcon(PlayerCard[owner][pos].Sign));
+             rules::OpenHiddenCard(View);
+             if (owner == 1) {
+                 CardSprite[pos]->setOpacity(255);
+                 MyCardCount += 1;
+             }
+             if (opener != 1) PlaySound("hukum_open.mp3");
+         }),
+         EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), MoveTo::create(0.5f, FramePos(owner)),
+         Place::create({kParked, kParked}), CallFunc::create([this, owner, opener, playAfter] {
+             if (owner == 1) SetCardPosition();
+             if (opener != 1) {
+                 PlayComputerCard(opener, playAfter, true, false);
+             } else if (playAfter != 0) {
+                 PlayedCard[1]->setRotation(0);
+                 reorderChild(PlayedCard[1], 2);
+                 PlayHumanCard(playAfter, false);
+             } else {
+                 IsCardLock = false;
+                 SetCardActive();
+             }
+         })}));
+
+    Sprite* icon = SH.GetSprite(this, 0.0f, SignIcon(PlayerCard[owner][pos].Sign), {1024, 768}, 5);
+    icon->runAction(Sequence::create(
+        {DelayTime::create(1.5f), EaseBackOut::create(ScaleTo::create(0.5f, 2.0f)),
+         MoveTo::create(0.5f, SJPanel->getPosition()), Place::create({kParked, kParked}),
+         CallFunc::create([this] { RevealTrump(); }), RemoveSelf::create()}));
+}
+
+// From now on the trump is revealed; the human's cards of the trump suit get green frames.
+void PlayArea::RevealTrump() {
+    revealPending_ = false;
+    if (SJPanel->isVisible()) return;
+    SJPanel->setVisible(true);
+    SetGreenFrames(Trump());
+}
+
+// --- Declaring (cut mode) ------------------------------------------------------------------------
+
+void PlayArea::DeclaredCardLanded(int seat) {
+    const int sign = Trump();
+    SJIcon->setTexture(SignIcon(sign));
+    Sprite* icon = SH.GetSprite(this, 0.0f, SignIcon(sign), {1024, 768}, 5);
+    icon->runAction(
+        Sequence::create({DelayTime::create(1.0f), EaseBackOut::create(ScaleTo::create(0.5f, 2.0f)),
+                          MoveTo::create(0.5f, SJPanel->getPosition()),
+                          Place::create({kParked, kParked}), CallFunc::create([this, seat] {
+                              SJPanel->setVisible(true);
+                              rules::MarkDeclaredTrumpThrown(View);
+                              Landed(seat);
+                          }),
+                          RemoveSelf::create()}));
+}

@@ -1,0 +1,161 @@
+// The opening of a game: seat identities, the stake, the first-turn draw on the table, the deal
+// order and the deck's last card, and the layout of the fan.
+
+#include <set>
+#include <string>
+
+#include "engine/storage/settings_store.h"
+#include "game/app/settings_keys.h"
+#include "game/game/rules_cards.h"
+#include "tests/table/table_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr double kDealStart = 6.5;  // DealCards after the build
+constexpr double kSeatGap = 1.95;
+
+bool near(Vec2 a, Vec2 b, float tolerance = 2) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+TEST_F(TableTest, ComputerSeatsNeverShareANameOrAnAvatar) {
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        open(2, 0, seed);
+        std::set<int> names{PLAYERNAMENO[2], PLAYERNAMENO[3], PLAYERNAMENO[4]};
+        std::set<int> avatars{PLAYERIMAGENO[2], PLAYERIMAGENO[3], PLAYERIMAGENO[4]};
+        EXPECT_EQ(names.size(), 3u) << seed;
+        EXPECT_EQ(avatars.size(), 3u) << seed;
+        EXPECT_EQ(PLAYERNAMENO[1], 0);
+        for (int seat = 2; seat <= 4; ++seat) {
+            EXPECT_FALSE(table->NameLabel[seat]->getString().empty()) << seat;
+            // A seat's name and avatar come from the same half of the lists.
+            EXPECT_EQ(PLAYERNAMENO[seat] <= 100, PLAYERIMAGENO[seat] <= 50) << seat;
+        }
+    }
+}
+
+TEST_F(TableTest, StakeIsTakenAfterOneSecondAndThreeQuartersAndThePotShowsFourTimesIt) {
+    open(2);
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    ASSERT_EQ(store.getDouble(key::BETAMOUNT), 500.0);
+    const int before = store.getInt(key::TOTALCOINS);
+    EXPECT_EQ(table->CoinLabel->getString(), std::to_string(before));
+    game.soundsJson();
+    wait(1.74);
+    EXPECT_EQ(store.getInt(key::TOTALCOINS), before);
+    wait(0.02);
+    EXPECT_EQ(store.getInt(key::TOTALCOINS), before - 500);
+    EXPECT_EQ(table->CoinLabel->getString(), std::to_string(before - 500));
+    EXPECT_NE(game.soundsJson().find("magic_collect.mp3"), std::string::npos);
+    EXPECT_EQ(table->PotLabel->getString(), "0");
+    wait(1.25);
+    EXPECT_EQ(table->PotLabel->getString(), "2000");
+}
+
+TEST_F(TableTest, FirstTurnDrawIsShownWithTheStoredNameOfTheWinner) {
+    open(1, 1);
+    EXPECT_EQ(table->NameLabel[1]->getString(), "You");  // the stored name is "Guest"
+    EXPECT_EQ(table->SJPlayerNo, 1);
+    wait(4.1);
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_TRUE(near(table->DrawCard[seat]->getPosition(), table->TurnCardPos[seat])) << seat;
+    EXPECT_TRUE(table->FirstTurnLabel->isVisible());
+    EXPECT_EQ(table->FirstTurnLabel->getString(), "Guest \n\nwill take first turn");
+    wait(2.5);
+    EXPECT_TRUE(table->FirstTurnLabel->getString().empty());
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_GT(table->DrawCard[seat]->getPositionX(), 10000) << seat;
+}
+
+// Where a card of `seat` flies to.
+Vec2 dealTarget(PlayArea* t, int seat, int card) {
+    return seat == 1 ? t->CardPos[card] : t->PlayerFrame[seat]->getPosition();
+}
+
+Vec2 flyingCard(PlayArea* t) {
+    for (engine::Node* n : t->getChildren()) {
+        auto* s = dynamic_cast<engine::Sprite*>(n);
+        if (s && s != t->HiddenCard && s->getFile() == "PA_CardBack.png" &&
+            s->getLocalZOrder() == 3 && s->getPositionX() < 5000)
+            return s->getPosition();
+    }
+    return {-1, -1};
+}
+
+TEST_F(TableTest, DealStartsWithTheLeaderAndTheSeatBeforeItGetsTheDeck) {
+    const Vec2 deck{1024, 800};
+    for (int leader = 1; leader <= 4; ++leader) {
+        open(2, leader);
+        ASSERT_EQ(table->SJPlayerNo, leader);
+        double now = 0;
+        int seat = leader;
+        for (int k = 0; k < 4; ++k) {
+            // 0.12 s into the first flight of the k-th seat's deal: 80 % of the way there.
+            const double at = kDealStart + kSeatGap * k + 0.12;
+            wait(at - now);
+            now = at;
+            const Vec2 expect = deck + (dealTarget(table, seat, 1) - deck) * 0.8f;
+            EXPECT_TRUE(near(flyingCard(table), expect, 3))
+                << "leader " << leader << ", deal " << k << " should go to seat " << seat << " at "
+                << flyingCard(table).x << "," << flyingCard(table).y << " expected " << expect.x
+                << "," << expect.y;
+            seat = rules::NextSeat(seat);
+        }
+        // The 13th card of the last seat is the deck itself.
+        const int last = rules::PrevSeat(leader);
+        const double at = kDealStart + kSeatGap * 3 + 1.8 + 0.12;
+        wait(at - now);
+        const Vec2 expect = deck + (dealTarget(table, last, 13) - deck) * 0.8f;
+        EXPECT_TRUE(near(table->HiddenCard->getPosition(), expect, 3)) << "leader " << leader;
+    }
+}
+
+TEST_F(TableTest, FanLaysOutThirteenAndTwelveCardsSortedBySuitThenAceHigh) {
+    open(2, 4);  // seat 4 leads; the human plays second
+    cancelOffer();
+    ASSERT_TRUE(waitFor(PlayArea::Waiting::CardTap)) << "the human's turn";
+
+    struct Slot {
+        float x;
+        int suit, rank;
+    };
+    const auto fan = [&] {
+        std::vector<Slot> slots;
+        for (int i = 1; i <= 13; ++i) {
+            if (table->CardSprite[i]->getOpacity() != 255) continue;
+            const CardInfo& c = table->PlayerCard[1][i];
+            slots.push_back(
+                {table->CardSprite[i]->getPositionX(), c.Sign, c.Number == 1 ? 14 : c.Number});
+            EXPECT_EQ(table->CardSprite[i]->getPositionY(), 110) << i;
+            EXPECT_EQ(table->CardSprite[i]->getTag(), slots.back().rank) << i;
+        }
+        std::sort(slots.begin(), slots.end(), [](Slot a, Slot b) { return a.x < b.x; });
+        return slots;
+    };
+    struct Case {
+        int cards;
+        float first;
+    };
+    for (Case c : {Case{13, 400}, Case{12, 525}}) {
+        if (c.cards == 12) {
+            auto taps = table->LegalCardTaps();
+            ASSERT_FALSE(taps.empty());
+            game.tap(taps.front().second);
+            wait(0.1);
+        }
+        const auto slots = fan();
+        ASSERT_EQ(static_cast<int>(slots.size()), c.cards);
+        for (int j = 0; j < c.cards; ++j) EXPECT_EQ(slots[j].x, c.first + 125.0f * j) << j;
+        EXPECT_EQ(slots.back().x, 1900);
+        for (int j = 1; j < c.cards; ++j) {
+            const bool ordered =
+                slots[j - 1].suit < slots[j].suit ||
+                (slots[j - 1].suit == slots[j].suit && slots[j - 1].rank > slots[j].rank);
+            EXPECT_TRUE(ordered) << "slot " << j;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Playing: the card a tap plays, the playable and trump marks, and whole games in both trump
+// modes played through taps to the push of the result.
+
+#include <string>
+
+#include "game/game/rules_cards.h"
+#include "game/game/trick_rules.h"
+#include "tests/table/table_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using W = PlayArea::Waiting;
+
+// The hand position of the card in fan slot j (1 = leftmost).
+int cardAtSlot(PlayArea* t, int j) {
+    const float x = t->CardPos[j].x;
+    for (int i = 1; i <= 13; ++i)
+        if (t->CardSprite[i]->getOpacity() == 255 && t->CardSprite[i]->getPositionX() == x)
+            return i;
+    return 0;
+}
+
+TEST_F(TableTest, TapOnTheVisiblePartOfACardPlaysThatCard) {
+    // Cards are 180 wide and the fan steps 125: every card but the last shows its left 125.
+    struct Case {
+        int slot;
+        float dx;  // from the card's middle
+        int played;
+    };
+    const Case cases[] = {
+        {1, -85, 1},   {1, 30, 1},    // the leftmost card's visible strip, both ends
+        {7, -85, 7},   {7, 30, 7},    // a middle card
+        {6, 60, 7},                   // a card's covered part belongs to its right neighbour
+        {13, -85, 13}, {13, 85, 13},  // the last card is visible whole
+    };
+    for (const Case& c : cases) {
+        open(2, 1);  // the human leads: every card may be played
+        cancelOffer();
+        ASSERT_TRUE(waitFor(W::CardTap));
+        const int expect = cardAtSlot(table, c.played);
+        ASSERT_NE(expect, 0);
+        const Vec2 at = table->CardPos[c.slot] + Vec2{c.dx, 0};
+        game.tap(at);
+        EXPECT_EQ(table->CardSprite[expect]->getOpacity(), 254)
+            << "slot " << c.slot << " dx " << c.dx;
+        EXPECT_EQ(table->PlayedCard[1]->getFile(),
+                  "PA_Card_" + std::to_string(table->PlayerCard[1][expect].Sign) + "_" +
+                      std::to_string(table->PlayerCard[1][expect].Number) + ".png");
+        EXPECT_EQ(table->MyCardCount, 12);
+    }
+}
+
+TEST_F(TableTest, TapOnACardOfAnotherSuitWhileHoldingTheSuitLedDoesNothing) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        open(2, 4, seed);
+        cancelOffer();
+        ASSERT_TRUE(waitUntil([&] {
+            return table->WaitingFor() == W::CardTap || table->WaitingFor() == W::DeclareTap;
+        }));
+        if (table->WaitingFor() != W::CardTap ||
+            !rules::SignCardAvailChk(table->View, table->CurrentSign, 1))
+            continue;
+        for (int i = 1; i <= 13; ++i) {
+            if (table->PlayerCard[1][i].Sign == table->CurrentSign) continue;
+            game.tap(table->CardTapPoint(i));
+            EXPECT_EQ(table->CardSprite[i]->getOpacity(), 255) << "seed " << seed;
+            EXPECT_EQ(table->MyCardCount, 13);
+            EXPECT_EQ(table->WaitingFor(), W::CardTap);
+            return;
+        }
+    }
+    FAIL() << "no seed gave the human cards of two suits with the suit led in hand";
+}
+
+// At the human's turn the black frames mark exactly the cards that may not be played now and
+// the green frames exactly the trump cards once the trump is revealed.
+void ExpectFrames(PlayArea* t) {
+    const bool revealed = t->SJPanel->isVisible();
+    const int trump = rules::TrumpSign(t->View);
+    const bool follows = t->TurnCount > 1 && rules::SignCardAvailChk(t->View, t->CurrentSign, 1);
+    for (int i = 1; i <= 13; ++i) {
+        const CardInfo& c = t->PlayerCard[1][i];
+        if (c.Status != 0) continue;
+        EXPECT_EQ(t->BlackFrame[i]->isVisible(), follows && c.Sign != t->CurrentSign)
+            << "card " << i << " trick " << t->HandCount;
+        EXPECT_EQ(t->GreenFrame[i]->isVisible(), revealed && c.Sign == trump)
+            << "card " << i << " trick " << t->HandCount;
+    }
+}
+
+struct GameLog {
+    int humanPlays = 0;
+    int missedTaps = 0;  // a tap on a legal card's point that did not play it
+    bool finished = false;
+};
+
+GameLog PlayToTheEnd(PlayArea* t, headless::HeadlessGame& game, const std::function<bool()>& step) {
+    GameLog log;
+    for (double time = 0; time < 900; time += 1.0 / 60) {
+        if (engine::Director::shared().sceneStack().size() > 1) {
+            game.wait(0.5);  // the fade to the result
+            log.finished = true;
+            break;
+        }
+        const W w = t->WaitingFor();
+        if (w == W::CardTap) {
+            ExpectFrames(t);
+            const int before = t->MyCardCount;
+            step();
+            log.humanPlays += 1;
+            if (t->MyCardCount != before - 1) log.missedTaps += 1;
+        } else if (w != W::Nothing) {
+            step();
+        }
+        game.wait(1.0 / 60);
+    }
+    return log;
+}
+
+TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
+    struct Case {
+        int mode, leader;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {{1, 1, 3}, {1, 3, 4}, {1, 0, 5}, {2, 1, 6}, {2, 2, 7}, {2, 0, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " seed " + std::to_string(c.seed));
+        open(c.mode, c.leader, c.seed);
+        game.soundsJson();
+        const GameLog log = PlayToTheEnd(table, game, [&] { return botStep(); });
+        ASSERT_TRUE(log.finished);
+        EXPECT_EQ(log.missedTaps, 0);
+        EXPECT_GT(log.humanPlays, 0);
+
+        // The result popup is pushed over the table.
+        ASSERT_EQ(engine::Director::shared().sceneStack().size(), 2u);
+        EXPECT_NE(game.findByText("Game Result"), nullptr);
+
+        // The globals hand the result on exactly as the labels show it.
+        EXPECT_EQ(HANDS_1, std::stoi(table->HandsLabel[0]->getString()));
+        EXPECT_EQ(HANDS_2, std::stoi(table->HandsLabel[1]->getString()));
+        EXPECT_EQ(HANDS_1 + HANDS_2, table->HandCount);
+        int tens1 = 0, tens2 = 0;
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(VESKA_1[k], table->VeskaMark1[k]->getString() == "1" ? 1 : 0) << k;
+            EXPECT_EQ(VESKA_2[k], table->VeskaMark2[k]->getString() == "1" ? 1 : 0) << k;
+            EXPECT_EQ(VESKA_1[k] + VESKA_2[k], 1) << "every ten is won by one team";
+            tens1 += VESKA_1[k];
+            tens2 += VESKA_2[k];
+        }
+        EXPECT_EQ(tens1, table->TeamVeska1);
+        EXPECT_EQ(tens2, table->TeamVeska2);
+        EXPECT_EQ(RESULT, rules::GameWinner(tens1, tens2, 4, HANDS_1, HANDS_2));
+        const std::string sounds = game.soundsJson();
+        EXPECT_NE(sounds.find(RESULT == 1 ? "Sucess_Snd.mp3" : "Failed_Snd.mp3"),
+                  std::string::npos);
+        const std::string text = table->ResultText->getString();
+        EXPECT_EQ(text.rfind(RESULT == 1 ? "Your team accuired" : "Opponent team accuired", 0), 0u)
+            << text;
+        EXPECT_EQ(table->ResultText->getOpacity(), 255);
+        EXPECT_EQ(table->ResultTitle->getFile(), RESULT == 1 ? "PA_WLText1.png" : "PA_WLText2.png");
+    }
+}
+
+}  // namespace
