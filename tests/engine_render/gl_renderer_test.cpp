@@ -281,6 +281,18 @@ TEST_F(GlRendererTest, AtlasBatchesPicturesAndStartsOverWhenFull) {
     EXPECT_EQ(renderer->lastFrame().quads, 200u);
     EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);
 
+    // A popup waiting at scale 0 and a picture moved off the frame cover nothing: they are
+    // left out and do not split the batch, even with a large picture of their own.
+    Ptr<Texture> large = solid("large", 2200, 1200, kRed);  // a texture of its own
+    Sprite* waiting = put(root, large, 128, 96);
+    waiting->setScale(0);
+    put(root, large, -2000, 96);
+    put(root, pictures[0], 8, 8);
+    Image culled = shoot(root);
+    EXPECT_EQ(renderer->lastFrame().quads, 201u);
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);
+    EXPECT_FALSE(near(at(culled, 128, 96), kRed));
+
     // A one-page atlas of 128 × 128 holds four 60 × 60 pictures; each frame shows three new.
     GlRenderer::Options small;
     small.pageSize = 128;

@@ -154,6 +154,7 @@ bool GlRenderer::init(gl::ProcLookup lookup, std::string* error) {
     if (options_.maxTextureSide > 0)
         maxTextureSize_ = std::min(maxTextureSize_, options_.maxTextureSide);
     options_.pageSize = std::min(options_.pageSize, maxTextureSize_);
+    if (options_.ownTextureSide <= 0) options_.ownTextureSide = options_.pageSize / 2;
     options_.ownTextureSide = std::min(options_.ownTextureSide, options_.pageSize - 2 * kBorder);
 
     GLint vp[4] = {0, 0, 0, 0};
@@ -394,37 +395,53 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
         resetAtlas();
     }
 
-    // Vertices with atlas coordinates; one extra quad covers the whole design area.
-    std::size_t quads = queue.quadCount();
-    vertices_.resize((quads + 1) * 4);
+    // Vertices with atlas coordinates, leaving out quads that cover nothing on screen
+    // (popups waiting at scale 0, nodes moved off the table); one extra quad at the end covers
+    // the whole design area for stencil work.
+    float w = designSize.width, h = designSize.height;
+    vertices_.resize((queue.quadCount() + 1) * 4);
+    commandFirst_.assign(queue.commands.size(), 0);
+    commandCount_.assign(queue.commands.size(), 0);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < queue.commands.size(); ++i) {
         const DrawCommand& cmd = queue.commands[i];
         const Slot* slot = commandSlots_[i];
         if (cmd.kind != DrawCommand::Kind::Quads || !slot) continue;
-        std::size_t begin = static_cast<std::size_t>(cmd.firstQuad) * 4;
-        std::size_t end =
-            std::min(begin + static_cast<std::size_t>(cmd.quadCount) * 4, queue.vertices.size());
-        for (std::size_t v = begin; v < end; ++v) {
-            const Vertex& in = queue.vertices[v];
-            vertices_[v] = {in.x,
-                            in.y,
-                            slot->u0 + in.u * slot->su,
-                            slot->v0 + in.v * slot->sv,
-                            in.color.r,
-                            in.color.g,
-                            in.color.b,
-                            in.color.a};
+        commandFirst_[i] = static_cast<std::uint32_t>(kept);
+        std::size_t end = std::min(static_cast<std::size_t>(cmd.firstQuad + cmd.quadCount) * 4,
+                                   queue.vertices.size());
+        for (std::size_t q = static_cast<std::size_t>(cmd.firstQuad) * 4; q + 4 <= end; q += 4) {
+            const Vertex* in = &queue.vertices[q];
+            float x0 = std::min({in[0].x, in[1].x, in[2].x, in[3].x});
+            float x1 = std::max({in[0].x, in[1].x, in[2].x, in[3].x});
+            float y0 = std::min({in[0].y, in[1].y, in[2].y, in[3].y});
+            float y1 = std::max({in[0].y, in[1].y, in[2].y, in[3].y});
+            float area = (in[1].x - in[0].x) * (in[2].y - in[0].y) -
+                         (in[1].y - in[0].y) * (in[2].x - in[0].x);
+            if (area == 0 || x1 < 0 || y1 < 0 || x0 > w || y0 > h) continue;
+            GpuVertex* out = &vertices_[kept * 4];
+            for (int k = 0; k < 4; ++k)
+                out[k] = {in[k].x,
+                          in[k].y,
+                          slot->u0 + in[k].u * slot->su,
+                          slot->v0 + in[k].v * slot->sv,
+                          in[k].color.r,
+                          in[k].color.g,
+                          in[k].color.b,
+                          in[k].color.a};
+            ++kept;
         }
+        commandCount_[i] = static_cast<std::uint32_t>(kept) - commandFirst_[i];
     }
-    fullQuad_ = static_cast<std::uint32_t>(quads);
+    fullQuad_ = static_cast<std::uint32_t>(kept);
     {
-        float w = designSize.width, h = designSize.height;
-        GpuVertex* f = &vertices_[quads * 4];
+        GpuVertex* f = &vertices_[kept * 4];
         f[0] = {-1, -1, 0, 0, 255, 255, 255, 255};
         f[1] = {w + 1, -1, 0, 0, 255, 255, 255, 255};
         f[2] = {-1, h + 1, 0, 0, 255, 255, 255, 255};
         f[3] = {w + 1, h + 1, 0, 0, 255, 255, 255, 255};
     }
+    vertices_.resize((kept + 1) * 4);
 
     gl_.Viewport(0, 0, viewportW_, viewportH_);
     gl_.Disable(GL_DEPTH_TEST);
@@ -468,14 +485,15 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
         switch (cmd.kind) {
             case DrawCommand::Kind::Quads: {
                 const Slot* slot = commandSlots_[i];
-                if (!slot || cmd.quadCount == 0) break;
-                stats_.quads += cmd.quadCount;
+                std::uint32_t first = commandFirst_[i], count = commandCount_[i];
+                if (!slot || count == 0) break;
+                stats_.quads += count;
                 if (batch.count > 0 && batch.texture == slot->texture && batch.blend == cmd.blend &&
-                    batch.first + batch.count == cmd.firstQuad) {
-                    batch.count += cmd.quadCount;
+                    batch.first + batch.count == first) {
+                    batch.count += count;
                 } else {
                     flush(batch);
-                    batch = {slot->texture, cmd.blend, cmd.firstQuad, cmd.quadCount};
+                    batch = {slot->texture, cmd.blend, first, count};
                 }
                 break;
             }

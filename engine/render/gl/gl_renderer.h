@@ -26,9 +26,9 @@ class Texture;
 class GlRenderer : public Renderer {
   public:
     struct Options {
-        int pageSize = 2048;        // side of an atlas page, clamped to the context's limit
-        int maxPages = 6;           // more would start the atlas over
-        int ownTextureSide = 1024;  // pictures with a longer side get their own texture
+        int pageSize = 4096;     // side of an atlas page; 2048 where the context allows no more
+        int maxPages = 4;        // more would start the atlas over
+        int ownTextureSide = 0;  // longer sides get a texture of their own; 0: half a page
         std::size_t maxOwnTextureBytes = std::size_t{192} << 20;
         int maxTextureSide = 0;  // 0: the context's limit; pictures beyond it are shrunk
     };
@@ -120,6 +120,9 @@ class GlRenderer : public Renderer {
     std::uint64_t frame_ = 0;
     std::vector<GpuVertex> vertices_;
     std::vector<Slot*> commandSlots_;
+    // Per command: its first quad in vertices_ and how many of its quads are drawn (quads
+    // that cover nothing on screen are left out).
+    std::vector<std::uint32_t> commandFirst_, commandCount_;
     std::size_t vboBytes_ = 0;
     std::uint32_t fullQuad_ = 0;  // a quad over the whole design area (stencil clears)
     std::uint32_t attributeBase_ = 0;
