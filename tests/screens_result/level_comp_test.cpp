@@ -5,6 +5,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
+#include "engine/io/file_utils.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
@@ -130,20 +131,32 @@ TEST(LevelCompSettle, StakeAndCountersAndColumns) {
     }
 }
 
-TEST(LevelCompNames, GuestIsCalledYou) {
+TEST(LevelCompNames, GuestIsCalledYouAndAPhotoIsFittedToTheFrame) {
     struct Case {
         const char* stored;
         const char* shown;
+        bool photo;
     };
-    for (Case c : {Case{"Guest", "You"}, Case{"Mira", "Mira"}, Case{"guest", "guest"}}) {
+    for (Case c :
+         {Case{"Guest", "You", false}, Case{"Mira", "Mira", true}, Case{"guest", "guest", false}}) {
         HeadlessGame game;
         game.start();
         FinishGame(1, 500, 0);
         Store().setString(key::PLAYERNAME, c.stored);
+        // Any picture on disk stands in for the player's photo: the 2048 wide background.
+        const std::string photo = FileUtils::shared().fullPathFor("PA_BG.jpg");
+        ASSERT_FALSE(photo.empty());
+        Store().setString(key::PLAYERIMAGEPATH, c.photo ? photo : "");
         ASSERT_TRUE(game.showScreen("LevelComp"));
         auto* s = dynamic_cast<LevelComp*>(Running()->getChildren().front());
         EXPECT_EQ(s->NameLabel[1]->getString(), c.shown);
-        EXPECT_EQ(s->Avatar[1]->describeFile(), "PA_PlayerIcon_11.png");
+        if (c.photo) {
+            EXPECT_EQ(s->Avatar[1]->describeFile(), photo);
+            EXPECT_FLOAT_EQ(s->Avatar[1]->getScale(), 197.0f / 2048);
+        } else {
+            EXPECT_EQ(s->Avatar[1]->describeFile(), "PA_PlayerIcon_11.png");
+            EXPECT_FLOAT_EQ(s->Avatar[1]->getScale(), 1.0f);
+        }
     }
 }
 
