@@ -164,7 +164,11 @@ bool Host::setUp() {
         exitCode_ = 1;
         return false;
     }
-    renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error);
+    // A desktop has memory to spare: 4096 pages hold every picture of a screen, so the table
+    // draws in fewer calls (13 rather than 15 to 17 mid-deal).
+    GlRenderer::Options ro;
+    ro.pageSize = 4096;
+    renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error, ro);
     if (!renderer_) {
         std::fprintf(stderr, "veska: %s\n", error.c_str());
         exitCode_ = 1;

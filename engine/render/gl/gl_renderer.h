@@ -26,7 +26,7 @@ class Texture;
 class GlRenderer : public Renderer {
   public:
     struct Options {
-        int pageSize = 4096;     // side of an atlas page; 2048 where the context allows no more
+        int pageSize = 2048;     // side of an atlas page, clamped to the context's limit
         int maxPages = 4;        // more would start the atlas over
         int ownTextureSide = 0;  // longer sides get a texture of their own; 0: half a page
         std::size_t maxOwnTextureBytes = std::size_t{192} << 20;
