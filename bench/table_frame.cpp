@@ -1,8 +1,8 @@
-// The real table screen in the middle of the deal, drawn by the GL renderer: CPU time of a
-// frame (update + building and submitting the draw list) and its draw calls, against the same
-// frames with the counting null renderer.
+// The real table screen in the middle of the deal: the cost of one frame (time stepped by 1/60 s,
+// then the draw list built and handed to the renderer) with the counting null renderer, and,
+// where the GL renderer is built, the same frames drawn by it.
 //
-//   build/bin/bench_table_frame      (SDL's offscreen driver; no display needed)
+//   build/bin/bench_table_frame      (GL through SDL's offscreen driver; no display needed)
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,10 @@
 #include <string>
 
 #include "engine/core/director.h"
+#ifdef VESKA_BENCH_GL
 #include "engine/render/gl/offscreen_frame.h"
+#endif
+#include "game/app/globals.h"
 #include "hosts/headless/headless_game.h"
 
 namespace {
@@ -23,6 +26,7 @@ using namespace engine;
 constexpr int kW = 1280, kH = 960;
 constexpr int kFrames = 30;  // half a second of the deal per measured stretch
 
+#ifdef VESKA_BENCH_GL
 OffscreenFrame* frame() {
     static std::unique_ptr<OffscreenFrame> f = [] {
         std::string error;
@@ -32,33 +36,29 @@ OffscreenFrame* frame() {
     }();
     return f.get();
 }
+#endif
 
-// From start-up to the table, through the tutorial offer, the main screen and the stake
-// selection, then a second and a half into the deal.
+// Start-up, then the table on its own, a second and a half into the deal (the deal runs from
+// 6.5 s to 14.3 s after the table is built).
 bool toTheDeal(headless::HeadlessGame& game, std::string* why) {
     game.setFrame(kW, kH);
     game.setSeed(11);
     game.start();
-    game.wait(1.5);
-    auto tap = [&](Node* n, const char* what) {
-        if (!n) {
-            *why = std::string("no ") + what + " on screen";
-            return false;
-        }
-        game.tap(headless::HeadlessGame::screenCentre(n));
-        return true;
-    };
-    if (!tap(game.findByText("Skip"), "\"Skip\"")) return false;
-    game.wait(1);
-    if (!tap(game.findByFile("MS_DSBtn1.png"), "Play button")) return false;
-    game.wait(1);
-    if (!tap(game.findByFile("MS_LS_Play.png"), "stake Play button")) return false;
-    game.wait(1.5);
+    MODENO = 1;
+    if (!game.showScreen("PlayArea")) {
+        *why = "no table screen";
+        return false;
+    }
+    game.wait(8.0);
     return true;
 }
 
 void tableFrames(benchmark::State& state, bool gl) {
+#ifndef VESKA_BENCH_GL
+    if (gl) return state.SkipWithError("built without the GL renderer");
+#else
     if (gl && !frame()) return state.SkipWithError("no GL context");
+#endif
     Renderer* renderer = nullptr;
     double cpu = 0, wall = 0;
     auto threadCpu = [] {
@@ -74,7 +74,11 @@ void tableFrames(benchmark::State& state, bool gl) {
             state.ResumeTiming();
             return state.SkipWithError(why.c_str());
         }
+#ifdef VESKA_BENCH_GL
         renderer = gl ? static_cast<Renderer*>(&frame()->renderer()) : &game->renderer();
+#else
+        renderer = &game->renderer();
+#endif
         Director::shared().setRenderer(renderer);
         game->drawFrame();  // pictures reach the GPU here, as on the screen's first frame
         state.ResumeTiming();
