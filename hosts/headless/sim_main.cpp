@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "hosts/headless/decide.h"
+#include "hosts/headless/sim_games.h"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: veska-sim decide FILE|-\n";
+    std::cerr << "usage: veska-sim decide FILE|-\n"
+                 "       veska-sim games --games N --seed S --mode 1|2 [--jobs J] [--frames]\n";
     return 2;
 }
 
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "decide") return headless::RunDecide(args, std::cin, std::cout, std::cerr);
+    if (command == "games") return headless::RunGames(args, std::cout, std::cerr);
     std::cerr << "veska-sim: unknown command \"" << command << "\"\n";
     return usage();
 }

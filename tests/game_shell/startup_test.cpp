@@ -31,7 +31,11 @@ class StartupTest : public ::testing::Test {
         game.setStorePath(store_);
         game.host().date = {day, month, year};
         game.start();
-        showRate_ = SHOWRATEFLAG;
+        // The main screen takes the flag at once and opens its rating popup.
+        game.wait(0.3);
+        engine::Node* title = game.findByText("Loved Playing Veska?");
+        showRate_ = title && title->getParent()->getScale() >= 1.0f;
+        EXPECT_FALSE(SHOWRATEFLAG) << "consumed by the main screen";
     }
     SettingsStore& store() { return SettingsStore::shared(); }
 
@@ -49,7 +53,7 @@ TEST_F(StartupTest, FreshInstallWritesTheFirstRunValues) {
     EXPECT_EQ(store().getString(key::PLAYERIMAGEPATH), "");
     EXPECT_EQ(store().getInt(key::RATELEVELCOUNT), 1);
     EXPECT_TRUE(store().getBool(key::ISRATEFIRST));
-    EXPECT_FALSE(store().getBool(key::ISTUTORIAL));
+    EXPECT_TRUE(store().getBool(key::ISTUTORIAL)) << "the first main screen made the offer";
     EXPECT_EQ(store().getInt(key::MUSIC), 1);
     EXPECT_EQ(store().getInt(key::EFFECTFLAG), 1);
     EXPECT_EQ(store().getInt(key::DAY), 23);

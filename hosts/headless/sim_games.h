@@ -1,0 +1,41 @@
+#pragma once
+// veska-sim games: whole games through the real table screen, headless, with a bot in seat 1
+// that taps a random legal card through the touch path, hides a random card and picks open or
+// fuse at random. The host is online with no video, so every re-deal offer is cancelled.
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct GameOutcome {
+    int winner = 0;                 // 1 or 2; 0 when the game did not finish
+    int tens1 = 0, tens2 = 0;       // tens won by team 1 and team 2
+    int hands1 = 0, hands2 = 0;     // tricks won
+    int tricks = 0;                 // tricks played
+    int illegalPlays = 0;           // cards that broke the follow-suit rule
+    int duplicateCards = 0;         // cards dealt twice (any deal of the game)
+    double gameSeconds = 0;         // game time until the result
+    std::uint64_t fingerprint = 0;  // every card played, in order: equal games, equal prints
+};
+
+struct GameOptions {
+    int mode = 1;
+    std::uint64_t seed = 1;
+    // 0: step from one due event to the next; else fixed frames of this many seconds.
+    double frame = 0;
+    double timeLimit = 900;  // game seconds before a game counts as unfinished
+};
+
+// One game with its own seed; the outcome depends on nothing else.
+GameOutcome PlayOneGame(const GameOptions& options);
+
+// The seed of game `index` of a run seeded with `runSeed`.
+std::uint64_t GameSeed(std::uint64_t runSeed, int index);
+
+int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace headless

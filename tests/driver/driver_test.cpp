@@ -1,0 +1,133 @@
+// The headless driver from outside: scripts in, JSON lines out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/json.h"
+
+namespace {
+
+struct DriverRun {
+    int exitCode = -1;
+    std::vector<json::Value> lines;
+    std::string err;
+};
+
+DriverRun drive(const std::string& script) {
+    static int n = 0;
+    auto dir = std::filesystem::temp_directory_path();
+    auto scriptPath =
+        dir / ("veska-driver-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    std::ofstream(scriptPath) << script;
+    std::string errPath = scriptPath.string() + ".err";
+    std::string cmd =
+        std::string(VESKA_DRIVER) + " '" + scriptPath.string() + "' 2>'" + errPath + "'";
+    DriverRun run;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[65536];
+    for (std::size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, got);
+    int status = pclose(p);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::string error;
+        auto v = json::Parse(line, error);
+        EXPECT_TRUE(v.has_value()) << "not one JSON object per line: " << error << "\n" << line;
+        if (v) run.lines.push_back(*v);
+    }
+    std::ifstream e(errPath);
+    run.err.assign(std::istreambuf_iterator<char>(e), {});
+    std::filesystem::remove(scriptPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+const json::Value& at(const json::Value& v, const char* key) {
+    static json::Value null;
+    const json::Value* f = v.find(key);
+    return f ? *f : null;
+}
+
+TEST(Driver, QueriesPrintOneObjectEach) {
+    DriverRun r =
+        drive("seed 3\nstart\nwait 0.5\ndump\nsettings\nglobals\ncalls\nsounds\nquit\ndump\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 5u) << "nothing after quit";
+    const json::Value& dump = r.lines[0];
+    EXPECT_FALSE(at(dump, "scene").string.empty());
+    EXPECT_EQ(at(dump, "stack").array.size(), 1u);
+    const auto& nodes = at(dump, "nodes").array;
+    ASSERT_FALSE(nodes.empty());
+    for (const char* field : {"type", "file", "text", "x", "y", "box", "sx", "sy", "rot", "opacity",
+                              "visible", "shown", "tag", "z", "id", "parent"})
+        EXPECT_NE(nodes[1].find(field), nullptr) << field;
+    EXPECT_EQ(at(at(r.lines[1], "TOTALCOINS"), "value").number, 2000);
+    EXPECT_EQ(at(at(r.lines[1], "BETAMOUNT"), "type").string, "double");
+    EXPECT_EQ(at(at(r.lines[1], "PLAYERNAME"), "type").string, "text");
+    EXPECT_EQ(at(r.lines[2], "MODENO").number, 1);
+    bool sawConnectivity = false;
+    for (const auto& c : at(r.lines[3], "calls").array)
+        sawConnectivity |=
+            at(c, "method").string == "isConnectedToInternet" && at(c, "signature").string == "()Z";
+    EXPECT_TRUE(sawConnectivity);
+}
+
+TEST(Driver, ErrorsNameTheScriptLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"start\n# fine\nfly away\n", ":3: unknown command \"fly\""},
+        {"start\nwait soon\n", ":2: bad duration \"soon\""},
+        {"start\nframe 10 10\n", ":2: frame must come before start"},
+        {"tap 1 2\n", ":1: tap needs start first"},
+        {"set KEY int 1.5\n", ":1: not an int"},
+        {"today 2026-13-01\n", ":1: bad date"},
+        {"mode 3\n", ":1: mode must be 1 or 2"},
+    };
+    for (const Case& c : cases) {
+        DriverRun r = drive(c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
+    auto store = std::filesystem::temp_directory_path() /
+                 ("veska-driver-store-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(store);
+    std::string s = "store " + (store / "settings.veska").string() + "\ntoday 2026-04-05\n";
+    DriverRun first = drive(s + "start\nsettings\n");
+    EXPECT_EQ(at(at(first.lines[0], "PLAYERNAME"), "value").string, "Guest");
+    EXPECT_EQ(at(at(first.lines[0], "RATELEVELCOUNT"), "value").number, 1);
+    // A value set before the second start is kept: the first-run defaults are written once.
+    DriverRun second = drive(s + "set PLAYERNAME text Ravi Kumar\nstart\nsettings\n");
+    EXPECT_EQ(at(at(second.lines[0], "PLAYERNAME"), "value").string, "Ravi Kumar");
+    EXPECT_EQ(at(at(second.lines[0], "RATELEVELCOUNT"), "value").number, 0)
+        << "second launch: prompt";
+    EXPECT_EQ(at(at(second.lines[0], "ISRATEFIRST"), "value").boolean, false);
+    EXPECT_EQ(at(at(second.lines[0], "DAY"), "value").number, 5);
+    EXPECT_EQ(at(at(second.lines[0], "MONTH"), "value").number, 3);
+    std::filesystem::remove_all(store);
+}
+
+TEST(Driver, HostAnswersComeFromTheScript) {
+    DriverRun r = drive(
+        "frame 2340 1080\nonline false\nvideo false\nstart\nwait 0.1\nglobals\nonline true\nwait "
+        "0.1\nglobals\n");
+    ASSERT_EQ(r.lines.size(), 2u) << r.err;
+    EXPECT_TRUE(at(r.lines[0], "IPhone10").boolean);
+    EXPECT_FALSE(at(r.lines[0], "ISNETWORK").boolean);
+    EXPECT_FALSE(at(r.lines[0], "ISREWARDLOADED").boolean);
+    EXPECT_TRUE(at(r.lines[1], "ISNETWORK").boolean);
+}
+
+}  // namespace
