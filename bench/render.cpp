@@ -270,7 +270,11 @@ void BM_Sprites_SdlRenderer(benchmark::State& state) {
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
 }
-BENCHMARK(BM_Sprites_SdlRenderer)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sprites_SdlRenderer)
+    ->Arg(500)
+    ->Arg(5000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
