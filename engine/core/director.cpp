@@ -75,6 +75,9 @@ void Director::replaceScene(Scene* scene, float fade) {
 void Director::popScene(float fade) {
     beginChange(Change::Pop, nullptr, fade);
 }
+void Director::replaceAllScenes(Scene* scene, float fade) {
+    beginChange(Change::ReplaceAll, scene, fade);
+}
 
 void Director::beginChange(Change change, Scene* scene, float fade) {
     if (change != Change::Pop && !scene) return;
@@ -123,6 +126,18 @@ void Director::applyPendingScene() {
                 leaving = stack_.back();
                 stack_.back() = p.scene;
             }
+            break;
+        case Change::ReplaceAll:
+            if (!stack_.empty()) {
+                leaving = stack_.back();
+                stack_.pop_back();
+            }
+            for (auto& below : stack_) {
+                exitScene(below.get());
+                below->cleanup();
+            }
+            stack_.clear();
+            stack_.push_back(p.scene);
             break;
         case Change::Pop:
             if (stack_.empty()) return;

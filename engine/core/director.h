@@ -54,6 +54,9 @@ class Director {
     void pushScene(Scene* scene, float fadeSeconds = -1);
     void replaceScene(Scene* scene, float fadeSeconds = -1);
     void popScene(float fadeSeconds = -1);
+    // Replaces the whole stack with one scene, fading from the running one; the scenes below it
+    // go at once (nothing shows them).
+    void replaceAllScenes(Scene* scene, float fadeSeconds = -1);
     Scene* getRunningScene() const;
     std::vector<Scene*> sceneStack() const;
     bool isInTransition() const { return transition_.active; }
@@ -94,7 +97,7 @@ class Director {
 
   private:
     Director() = default;
-    enum class Change { None, Run, Push, Replace, Pop };
+    enum class Change { None, Run, Push, Replace, ReplaceAll, Pop };
     void beginChange(Change change, Scene* scene, float fade);
     void finishTransition();
     void enterScene(Scene* scene);

@@ -48,20 +48,7 @@ Action* Wiggle() {
 }  // namespace
 
 void ReplaceWholeStack(Scene* next, float fadeSeconds) {
-    Director& d = Director::shared();
-    Ptr<Scene> running(d.getRunningScene());
-    Ptr<Scene> keepNext(next);
-    if (running && d.sceneStack().size() > 1) {
-        // Pop down to the bottom scene, then put the running scene back in its place, all before
-        // the next frame is drawn: the player never sees the scenes that go.
-        while (d.sceneStack().size() > 1) {
-            d.popScene(0);
-            d.applyPendingScene();
-        }
-        d.replaceScene(running.get(), 0);
-        d.applyPendingScene();
-    }
-    d.replaceScene(next, fadeSeconds);
+    Director::shared().replaceAllScenes(next, fadeSeconds);
 }
 
 Scene* LevelComp::createScene() {

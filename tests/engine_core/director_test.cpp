@@ -128,6 +128,27 @@ TEST_F(DirectorTest, TimersOfACoveredSceneWaitUntilItShowsAgain) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(DirectorTest, ReplacingAllScenesLeavesOneAndFadesFromTheTop) {
+    Made a = makeScreen();
+    Director::shared().runWithScene(a.scene);
+    frame();
+    Made b = makeScreen();
+    Director::shared().pushScene(b.scene, 0);
+    frame();
+    Made c = makeScreen();
+    b.scene->retain();
+    Director::shared().replaceAllScenes(c.scene, 0.25f);
+    frame();
+    EXPECT_EQ(Director::shared().sceneStack(), std::vector<Scene*>{c.scene});
+    EXPECT_TRUE(Director::shared().isInTransition());
+    EXPECT_GE(b.scene->referenceCount(), 2) << "the top scene is drawn while the fade starts";
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(b.scene->referenceCount(), 1);
+    b.scene->release();
+    tap();
+    EXPECT_EQ(c.screen->touches, 1);
+}
+
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheApplication) {
     Made a = makeScreen();
     Director::shared().runWithScene(a.scene);
