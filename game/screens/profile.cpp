@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/action.h"
+#include "engine/core/director.h"
 #include "engine/io/image.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
@@ -318,7 +319,8 @@ void Profile::Leave() {
     ShopReturn = true;
     StoreName();
     Store().flush();
-    ReplaceScene(CreateMainScene(), 0.25f);
+    // The main screen that opened this one goes too: the new one is the only scene left.
+    Director::shared().replaceAllScenes(CreateMainScene(), 0.25f);
 }
 
 void Profile::update(float) {

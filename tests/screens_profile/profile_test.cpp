@@ -10,6 +10,7 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/platform/image_picker.h"
+#include "game/screens/main_screen.h"
 #include "game/screens/profile.h"
 #include "hosts/headless/headless_game.h"
 
@@ -216,7 +217,19 @@ TEST_F(ProfileTest, PhotoReportedAfterTheScreenIsGoneIsHarmless) {
 }
 
 TEST_F(ProfileTest, BackReturnsToANewMainScreen) {
-    Profile* p = show();
+    // Opened from the main screen's player panel, as the player does.
+    Scene* first = Director::shared().getRunningScene();
+    auto* home = dynamic_cast<MainScreen*>(first->getChildren().front());
+    ASSERT_NE(home, nullptr);
+    game_.wait(1.0);
+    tap(home->SkipButton);  // a fresh install's tutorial offer
+    game_.wait(0.3);
+    tap(home->PlayerPanel);
+    game_.wait(0.1);
+    Profile* p = screen();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Director::shared().sceneStack().size(), 2u);
+
     tap(p->NamePanel);
     while (!p->NameField->getString().empty()) p->NameField->deleteBackward();
     p->NameField->insertText("Mira");
@@ -229,7 +242,9 @@ TEST_F(ProfileTest, BackReturnsToANewMainScreen) {
     Scene* running = Director::shared().getRunningScene();
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->screenName(), "MainScreen");
+    EXPECT_NE(running, first);
     EXPECT_EQ(Director::shared().sceneStack().size(), 1u);
+    EXPECT_NE(game_.findByText("Mira"), nullptr);
 }
 
 TEST_F(ProfileTest, StatisticsShowTheStoredCounts) {
