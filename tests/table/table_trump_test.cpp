@@ -1,0 +1,107 @@
+// The human and the trump: the open-or-fuse choice when void in the suit led in hidden-trump
+// mode, and the declaring tap in cut mode.
+
+#include <string>
+
+#include "game/game/rules_cards.h"
+#include "tests/table/table_fixture.h"
+
+namespace {
+
+using W = PlayArea::Waiting;
+
+// Plays with the bot until the table waits for `what`; false if the game ends first.
+bool PlayUntil(TableTest& f, PlayArea* t, W what, const std::function<bool()>& step,
+               const std::function<void(double)>& wait) {
+    for (double time = 0; time < 600; time += 1.0 / 60) {
+        if (engine::Director::shared().sceneStack().size() > 1) return false;
+        const W w = t->WaitingFor();
+        if (w == what) return true;
+        if (w != W::Nothing) step();
+        wait(1.0 / 60);
+    }
+    (void)f;
+    return false;
+}
+
+TEST_F(TableTest, OpenRevealsTheTrumpAndFuseKeepsItHidden) {
+    for (bool openIt : {true, false}) {
+        SCOPED_TRACE(openIt ? "open" : "fuse");
+        bool found = false;
+        for (std::uint64_t seed = 1; seed <= 40 && !found; ++seed) {
+            open(1, 3, seed);  // seat 3 hides; the human never holds the hidden card
+            found = PlayUntil(
+                *this, table, W::OpenOrFuse, [&] { return botStep(); }, [&](double s) { wait(s); });
+        }
+        ASSERT_TRUE(found) << "no game brought the open-or-fuse popup";
+        EXPECT_EQ(rules::SignCardAvailChk(table->View, table->CurrentSign, 1), 0);
+        EXPECT_TRUE(table->IsCardLock);
+        EXPECT_EQ(table->OpenFuseTitle->getString(), "No Card!");
+        const int inHand = table->MyCardCount;
+
+        game.tap(openIt ? table->OpenButtonPoint() : table->FuseButtonPoint());
+        wait(0.3);
+        EXPECT_LE(table->OpenFusePanel->getScale(), 0.0f);
+        if (openIt) {
+            EXPECT_TRUE(table->IsCardLock) << "locked while the card is opened";
+            wait(1.3);
+            EXPECT_FALSE(table->IsCardLock);
+            ASSERT_TRUE(waitUntil([&] { return table->SJPanel->isVisible(); }, 2));
+            const int trump = rules::TrumpSign(table->View);
+            EXPECT_EQ(table->SJIcon->getFile(), "PA_SJ_SignIcon_" + std::to_string(trump) + ".png");
+            EXPECT_EQ(table->PlayerCard[3][table->SJCardNo].Status, 0) << "back in seat 3's hand";
+            for (int i = 1; i <= 13; ++i) {
+                const CardInfo& c = table->PlayerCard[1][i];
+                if (c.Status != 0) continue;
+                EXPECT_EQ(table->GreenFrame[i]->isVisible(), c.Sign == trump) << i;
+            }
+        } else {
+            EXPECT_FALSE(table->IsCardLock);
+            wait(3);
+            EXPECT_FALSE(table->SJPanel->isVisible());
+            EXPECT_EQ(table->PlayerCard[3][table->SJCardNo].Status, 1) << "still hidden";
+        }
+        // Void in the suit led: every card in hand may be played.
+        ASSERT_EQ(table->WaitingFor(), W::CardTap);
+        EXPECT_EQ(static_cast<int>(table->LegalCardTaps().size()), inHand);
+    }
+}
+
+TEST_F(TableTest, DeclaringTapInCutModePlaysTheCardAsARevealedTrump) {
+    bool found = false;
+    for (std::uint64_t seed = 1; seed <= 40 && !found; ++seed) {
+        open(2, 2, seed);
+        found = PlayUntil(
+            *this, table, W::DeclareTap, [&] { return botStep(); }, [&](double s) { wait(s); });
+    }
+    ASSERT_TRUE(found) << "no game brought a declaration by the human";
+    EXPECT_FALSE(table->SJPanel->isVisible());
+    const auto taps = table->LegalCardTaps();
+    ASSERT_EQ(static_cast<int>(taps.size()), table->MyCardCount) << "any card declares";
+    const auto [position, point] = taps.back();
+    const CardInfo card = table->PlayerCard[1][position];
+    const bool lastInTrick = table->TurnCount == 4;
+    game.tap(point);
+    EXPECT_EQ(table->SJPlayerNo, 1);
+    EXPECT_EQ(table->SJCardNo, position);
+    EXPECT_EQ(table->PlayerCard[1][position].Status, 1);
+    EXPECT_EQ(table->PlayedCard[1]->getTag(), card.Number);
+    wait(0.02);  // the card is placed and marked as it starts to fly
+    EXPECT_EQ(table->PlayedCardFrame[1]->getFile(), "CIWhiteB.png");
+    for (int i = 1; i <= 13; ++i) {
+        const CardInfo& c = table->PlayerCard[1][i];
+        if (c.Status != 0) continue;
+        EXPECT_EQ(table->GreenFrame[i]->isVisible(), c.Sign == card.Sign) << i;
+    }
+    // The icon flies to the panel after the card lands; then the trick goes on with the card
+    // counted as a revealed trump.
+    wait(0.5 + 2.0 + 0.03);
+    EXPECT_TRUE(table->SJPanel->isVisible());
+    EXPECT_EQ(table->SJIcon->getFile(), "PA_SJ_SignIcon_" + std::to_string(card.Sign) + ".png");
+    if (!lastInTrick) {
+        EXPECT_EQ(table->TrumpThrownSign[1], card.Sign);
+        EXPECT_TRUE(table->IsTrumpThrown);
+    }
+}
+
+}  // namespace
