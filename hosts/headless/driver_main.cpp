@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/director.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
+#include "hosts/headless/driver_render.h"
 #include "hosts/headless/headless_game.h"
 
 namespace {
@@ -63,6 +65,8 @@ std::string rest(const std::string& line, std::size_t skip) {
 
 class Driver {
   public:
+    explicit Driver(bool render) : render_(render) {}
+
     // Returns false on `quit`.
     bool run(const std::string& line) {
         std::vector<std::string> w = words(line);
@@ -110,7 +114,15 @@ class Driver {
             need(w, 1, "start");
             beforeStart(cmd);
             pendingOpen();
+            if (render_) {
+                engine::Size f = engine::Director::shared().getFrameSize();
+                std::string error;
+                gl_ = headless::OffscreenRender::open(static_cast<int>(f.width),
+                                                      static_cast<int>(f.height), &error);
+                if (!gl_) throw ScriptError{"cannot draw offscreen: " + error};
+            }
             game_.start();
+            if (gl_) engine::Director::shared().setRenderer(gl_->renderer());
         } else if (cmd == "mode") {
             need(w, 2, "mode 1|2");
             if (w[1] != "1" && w[1] != "2") throw ScriptError{"mode must be 1 or 2"};
@@ -154,6 +166,13 @@ class Driver {
         } else if (cmd == "dump") {
             afterStart(cmd);
             std::cout << game_.dumpJson() << "\n";
+        } else if (cmd == "shot") {
+            afterStart(cmd);
+            if (!gl_) throw ScriptError{"shot needs the driver started with --render"};
+            std::string file = rest(line, 1);
+            if (file.empty()) throw ScriptError{"usage: shot FILE.png"};
+            std::string error;
+            if (!gl_->shot(file, &error)) throw ScriptError{"cannot write " + file + ": " + error};
         } else if (cmd == "settings") {
             pendingOpen();
             std::cout << game_.settingsJson() << "\n";
@@ -217,11 +236,13 @@ class Driver {
     }
 
     headless::HeadlessGame game_;
+    bool render_ = false;
+    std::unique_ptr<headless::OffscreenRender> gl_;
     bool opened_ = false;
 };
 
-int runScript(std::istream& in, const std::string& name) {
-    Driver driver;
+int runScript(std::istream& in, const std::string& name, bool render) {
+    Driver driver(render);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -241,16 +262,22 @@ int runScript(std::istream& in, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: veska-driver SCRIPT|-\n";
+    bool render = argc == 3 && std::string(argv[1]) == "--render";
+    if (argc != 2 && !render) {
+        std::cerr << "usage: veska-driver [--render] SCRIPT|-\n";
         return 2;
     }
-    std::string name = argv[1];
-    if (name == "-") return runScript(std::cin, "stdin");
+    if (render && !headless::OffscreenRenderAvailable()) {
+        std::cerr
+            << "veska-driver: this build draws nothing (no GL renderer); run without --render\n";
+        return 2;
+    }
+    std::string name = argv[argc - 1];
+    if (name == "-") return runScript(std::cin, "stdin", render);
     std::ifstream file(name);
     if (!file) {
         std::cerr << "veska-driver: cannot read " << name << "\n";
         return 2;
     }
-    return runScript(file, name);
+    return runScript(file, name, render);
 }
