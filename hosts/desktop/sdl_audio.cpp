@@ -15,6 +15,7 @@ SdlAudio::SdlAudio() {
         std::fprintf(stderr, "[audio] no sound device (%s); playing silently\n", SDL_GetError());
         return;
     }
+    subsystem_ = true;
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::fprintf(stderr, "[audio] cannot open the sound device (%s); playing silently\n",
@@ -30,6 +31,7 @@ SdlAudio::~SdlAudio() {
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
     if (open_) Mix_CloseAudio();
     Mix_Quit();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* SdlAudio::load(const std::string& file) {

@@ -29,6 +29,7 @@ class SdlAudio : public engine::AudioEngine {
   private:
     Mix_Chunk* load(const std::string& file);
 
+    bool subsystem_ = false;  // SDL's audio part was started here
     bool open_ = false;
     int nextId_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;

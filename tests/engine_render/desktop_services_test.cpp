@@ -8,9 +8,11 @@
 
 #include "engine/bridge/bridge.h"
 #include "engine/bridge/host_registry.h"
+#include "engine/io/file_utils.h"
 #include "engine/io/image.h"
 #include "hosts/desktop/options.h"
 #include "hosts/desktop/script.h"
+#include "hosts/desktop/sdl_audio.h"
 #include "hosts/desktop/services/desktop_services.h"
 
 namespace desktop {
@@ -161,6 +163,50 @@ TEST_F(DesktopServicesTest, CameraIsUnavailableAndOnlyWebLinksOpen) {
     EXPECT_NE(services->notices().current().find("no camera"), std::string::npos);
     EXPECT_FALSE(services->openURL("file:///etc/passwd"));
     EXPECT_FALSE(services->openURL("--help"));
+}
+
+// Sound effects through SDL_mixer on its dummy device: a sound plays (each play its own id), a
+// missing one answers -1 and the game carries on.
+TEST(DesktopAudio, PlaysSoundsAndShrugsOffMissingOnes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::path dir = fs::temp_directory_path() / ("veska-audio-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        // A tenth of a second of silence as a 16-bit mono WAV.
+        std::ofstream wav(dir / "tap.wav", std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+        const std::uint32_t samples = 2205;
+        wav << "RIFF";
+        u32(36 + samples * 2);
+        wav << "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(22050);
+        u32(44100);
+        u16(2);
+        u16(16);
+        wav << "data";
+        u32(samples * 2);
+        for (std::uint32_t i = 0; i < samples; ++i) u16(0);
+    }
+    engine::FileUtils::shared().setSearchPaths({dir.string()});
+    {
+        SdlAudio audio;
+        ASSERT_TRUE(audio.isOpen());
+        int first = audio.play("tap.wav");
+        int second = audio.play("tap.wav");
+        EXPECT_GT(first, 0);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(audio.play("no-such-sound.mp3"), -1);
+        EXPECT_EQ(audio.play("no-such-sound.mp3"), -1);
+        audio.pauseAll();
+        audio.resumeAll();
+        audio.stopAll();
+    }
+    engine::FileUtils::shared().setSearchPaths({});
+    fs::remove_all(dir);
 }
 
 TEST(DesktopOptions, ParsesTheCommandLine) {
