@@ -159,3 +159,55 @@ TEST_F(TableTest, FanLaysOutThirteenAndTwelveCardsSortedBySuitThenAceHigh) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a very long screen the layer is squeezed (0.8, 1.23), the top row moves down and the fan
+// sits higher; taps still reach the card under the finger.
+TEST(TableLongScreen, LayoutAndTapsOnAScaledLayer) {
+    struct Case {
+        float w, h, sx, sy;
+    };
+    for (Case c : {Case{2400, 1200, 0.8f, 1.23f}, Case{1920, 1080, 0.93f, 1.23f}}) {
+        SCOPED_TRACE(c.w);
+        headless::HeadlessGame game;
+        game.setFrame(c.w, c.h);
+        game.host().videoReady = false;
+        game.start();
+        MODENO = 2;
+        engine::Director::shared().replaceScene(PlayArea::createScene());
+        engine::Director::shared().applyPendingScene();
+        PlayArea* t = dynamic_cast<PlayArea*>(
+            engine::Director::shared().getRunningScene()->getChildren().front());
+        ASSERT_NE(t, nullptr);
+        EXPECT_FLOAT_EQ(t->getScaleX(), c.sx);
+        EXPECT_FLOAT_EQ(t->getScaleY(), c.sy);
+        EXPECT_EQ(t->CoinPanel->getPosition(), (Vec2{200, 1275}));
+        EXPECT_EQ(t->BetPanel->getPosition(), (Vec2{1860, 1275}));
+        EXPECT_EQ(t->SJPanel->getPosition(), (Vec2{1920, 1140}));
+        EXPECT_EQ(t->BackBtn->getPosition(), (Vec2{60, 1125}));
+
+        using W = PlayArea::Waiting;
+        bool played = false;
+        for (int frame = 0; frame < 60 * 60 && !played; ++frame) {
+            const W w = t->WaitingFor();
+            if (w == W::RedealOffer) game.tap(t->RedealCancelPoint());
+            if (w == W::CardTap || w == W::DeclareTap) {
+                for (int i = 1; i <= 13; ++i) {
+                    if (t->CardSprite[i]->getOpacity() != 255) continue;
+                    EXPECT_EQ(t->CardSprite[i]->getPositionY(), 260) << i;
+                }
+                const auto taps = t->LegalCardTaps();
+                ASSERT_FALSE(taps.empty());
+                const auto [position, point] = taps.front();
+                game.tap(point);
+                EXPECT_EQ(t->CardSprite[position]->getOpacity(), 254);
+                played = true;
+            }
+            game.wait(1.0 / 60);
+        }
+        EXPECT_TRUE(played);
+    }
+}
+
+}  // namespace
