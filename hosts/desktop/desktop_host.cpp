@@ -343,6 +343,13 @@ bool Host::runScript(double& dt) {
             case ScriptCommand::Kind::Resume:
                 background(false);
                 break;
+            case ScriptCommand::Kind::Online:
+                if (services_->online() != c.on) services_->toggleOnline();
+                break;
+            case ScriptCommand::Kind::Photo:
+                // As if the picture had been dropped on the window.
+                services_->photos().importFile(c.file);
+                break;
             case ScriptCommand::Kind::Shot:
                 // The frame on screen now: draw it again and read it back.
                 d.drawFrame();

@@ -62,6 +62,15 @@ std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, st
                      : cmd == "pause"  ? ScriptCommand::Kind::Pause
                      : cmd == "resume" ? ScriptCommand::Kind::Resume
                                        : ScriptCommand::Kind::Quit;
+        } else if (cmd == "online") {
+            if (w.size() != 2 || (w[1] != "true" && w[1] != "false"))
+                return bad("usage: online true|false");
+            c.kind = ScriptCommand::Kind::Online;
+            c.on = w[1] == "true";
+        } else if (cmd == "photo") {
+            if (w.size() != 2) return bad("usage: photo PATH");
+            c.kind = ScriptCommand::Kind::Photo;
+            c.file = w[1];
         } else if (cmd == "shot") {
             if (w.size() != 2) return bad("usage: shot FILE.png");
             c.kind = ScriptCommand::Kind::Shot;

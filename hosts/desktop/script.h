@@ -1,7 +1,8 @@
 #pragma once
 // Commands run against the real window, one per line ('#' starts a comment), in the words of
 // the headless driver: wait S, tap X Y, touch down|move|up X Y, back, pause, resume,
-// shot FILE.png, quit. Time under a script moves in frames of exactly 1/60 s.
+// online true|false, photo PATH, shot FILE.png, quit. Time under a script moves in frames of
+// exactly 1/60 s.
 
 #include <optional>
 #include <string>
@@ -10,10 +11,24 @@
 namespace desktop {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, TouchDown, TouchMove, TouchUp, Back, Pause, Resume, Shot, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Back,
+        Pause,
+        Resume,
+        Online,
+        Photo,
+        Shot,
+        Quit
+    };
     Kind kind;
     double a = 0, b = 0;  // seconds, or design coordinates
-    std::string file;
+    bool on = false;      // online
+    std::string file;     // shot, photo
     int line = 0;
 };
 
