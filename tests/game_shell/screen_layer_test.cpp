@@ -147,6 +147,7 @@ TEST(SpriteHelper, SetFontScaleAndGetMid) {
     n->setContentSize({400, 100});
     n->setScale(3);
     EXPECT_EQ(SH.GetMid(n), Vec2(200, 50));
+    Director::shared().reset();  // frees what the test made
 }
 
 }  // namespace
