@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/quad_cull.h"
+
 namespace engine {
 
 void NullRenderer::render(const RenderQueue& queue, Size designSize) {
@@ -13,9 +15,17 @@ void NullRenderer::render(const RenderQueue& queue, Size designSize) {
     bool open = false;
     for (const DrawCommand& cmd : queue.commands) {
         switch (cmd.kind) {
-            case DrawCommand::Kind::Quads:
-                if (cmd.quadCount == 0) break;
-                s.quads += cmd.quadCount;
+            case DrawCommand::Kind::Quads: {
+                // Quads that cover nothing are left out, as the GPU renderer does.
+                std::size_t shown = 0;
+                std::size_t end = std::min<std::size_t>(
+                    (static_cast<std::size_t>(cmd.firstQuad) + cmd.quadCount) * 4,
+                    queue.vertices.size());
+                for (std::size_t v = static_cast<std::size_t>(cmd.firstQuad) * 4; v + 4 <= end;
+                     v += 4)
+                    shown += !coversNothing(&queue.vertices[v], designSize);
+                if (shown == 0) break;
+                s.quads += shown;
                 if (!open || cmd.texture != texture || cmd.blend != blend) {
                     ++s.drawCalls;
                     texture = cmd.texture;
@@ -23,6 +33,7 @@ void NullRenderer::render(const RenderQueue& queue, Size designSize) {
                     open = true;
                 }
                 break;
+            }
             case DrawCommand::Kind::ClipBegin:
                 ++s.clips;
                 maxDepth = std::max(maxDepth, ++depth);

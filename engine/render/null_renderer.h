@@ -1,6 +1,7 @@
 #pragma once
-// A renderer that draws nothing and counts what a batching GPU renderer would submit: quads,
-// draw calls (runs of the same picture and blend mode, broken by clips) and clips. Headless
+// A renderer that draws nothing and counts what a batching GPU renderer would submit: quads
+// (those that cover something on screen), draw calls (runs of the same picture and blend
+// mode, broken by clips) and clips. Headless
 // tools and tests install it to check a frame's cost without a window.
 
 #include "engine/core/renderer.h"

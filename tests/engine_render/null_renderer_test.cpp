@@ -86,7 +86,9 @@ TEST_F(NullRendererTest, ClipsBreakBatchesAndNest) {
 }
 
 // Hidden nodes and opacity-0 sprites give nothing to draw; their visible children still do.
-TEST_F(NullRendererTest, InvisibleAndTransparentNodesDrawNothingOfTheirOwn) {
+// Quads that cover nothing on screen (a popup at scale 0, a node off the frame) are not
+// counted and do not split a run.
+TEST_F(NullRendererTest, NodesThatShowNothingCostNothing) {
     Node* root = Node::create();
     Sprite* hidden = add(root, a);
     hidden->setVisible(false);
@@ -94,8 +96,14 @@ TEST_F(NullRendererTest, InvisibleAndTransparentNodesDrawNothingOfTheirOwn) {
     Sprite* clear = add(root, a);
     clear->setOpacity(0);
     add(clear, b);
+    Sprite* popup = add(root, a);
+    popup->setScale(0);
+    add(popup, a);
+    Sprite* away = add(root, a);
+    away->setPosition(-100, 500);
+    add(root, b);
     FrameStats s = draw(root);
-    EXPECT_EQ(s.quads, 1u);
+    EXPECT_EQ(s.quads, 2u);
     EXPECT_EQ(s.drawCalls, 1u);
 }
 

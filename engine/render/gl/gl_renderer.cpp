@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/texture.h"
+#include "engine/render/quad_cull.h"
 
 namespace engine {
 
@@ -412,13 +413,7 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
                                    queue.vertices.size());
         for (std::size_t q = static_cast<std::size_t>(cmd.firstQuad) * 4; q + 4 <= end; q += 4) {
             const Vertex* in = &queue.vertices[q];
-            float x0 = std::min({in[0].x, in[1].x, in[2].x, in[3].x});
-            float x1 = std::max({in[0].x, in[1].x, in[2].x, in[3].x});
-            float y0 = std::min({in[0].y, in[1].y, in[2].y, in[3].y});
-            float y1 = std::max({in[0].y, in[1].y, in[2].y, in[3].y});
-            float area = (in[1].x - in[0].x) * (in[2].y - in[0].y) -
-                         (in[1].y - in[0].y) * (in[2].x - in[0].x);
-            if (area == 0 || x1 < 0 || y1 < 0 || x0 > w || y0 > h) continue;
+            if (coversNothing(in, designSize)) continue;
             GpuVertex* out = &vertices_[kept * 4];
             for (int k = 0; k < 4; ++k)
                 out[k] = {in[k].x,
