@@ -334,7 +334,7 @@ void PlayArea::BuildRedealPopup() {
     RedealPanel->addChild(RedealText);
 
     WatchBtn = SH.GetSprite(RedealPanel, 0.9f, "MsgOkay.png", {856, 150});
-    Label* watch = Label::createWithTTF("Watch\n\nVideo", "COINY-REGULAR.TTF", 55, {0, 0},
+    Label* watch = Label::createWithTTF("Watch\n\nVideo", "COINY-REGULAR.TTF", 48, {0, 0},
                                         TextHAlign::Center, TextVAlign::Center);
     watch->enableOutline({0, 38, 105, 255}, 2);
     watch->setPosition(250, 130);
