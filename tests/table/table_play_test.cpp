@@ -1,7 +1,9 @@
 // Playing: the card a tap plays, the playable and trump marks, and whole games in both trump
 // modes played through taps to the push of the result.
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "game/game/rules_cards.h"
 #include "game/game/trick_rules.h"
@@ -160,6 +162,73 @@ TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
             << text;
         EXPECT_EQ(table->ResultText->getOpacity(), 255);
         EXPECT_EQ(table->ResultTitle->getFile(), RESULT == 1 ? "PA_WLText1.png" : "PA_WLText2.png");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A whole game from runWithScene alone (no start-up), seat 1 played through taps at the points
+// the table offers, time stepped either in 1/60 s frames or from one due event to the next.
+// Returns every card played, seat by seat, in order.
+std::vector<int> PlayBare(int mode, std::uint64_t seed, bool eventSteps) {
+    headless::HeadlessGame game;
+    game.host().videoReady = false;
+    engine::Random::shared().seed(seed);
+    MODENO = mode;
+    engine::Director::shared().runWithScene(PlayArea::createScene());
+    engine::Director::shared().advance(0);
+    auto* t = dynamic_cast<PlayArea*>(
+        engine::Director::shared().getRunningScene()->getChildren().front());
+    if (!t) return {};
+    std::mt19937 bot(static_cast<unsigned>(seed));
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(bot);
+    };
+    std::vector<int> played;
+    int seen[5] = {};
+    for (int guard = 0; guard < 200000; ++guard) {
+        if (engine::Director::shared().sceneStack().size() > 1) break;
+        switch (t->WaitingFor()) {
+            case W::CardTap:
+            case W::HideTap:
+            case W::DeclareTap: {
+                const auto taps = t->LegalCardTaps();
+                if (!taps.empty()) game.tap(taps[pick(taps.size())].second);
+                break;
+            }
+            case W::OpenOrFuse:
+                game.tap(pick(2) ? t->OpenButtonPoint() : t->FuseButtonPoint());
+                break;
+            case W::RedealOffer:
+                game.tap(t->RedealCancelPoint());
+                break;
+            default:
+                break;
+        }
+        for (int seat = 1; seat <= 4; ++seat) {
+            const int tag = t->PlayedCard[seat]->getTag();
+            if (tag != seen[seat] && tag != 0)
+                played.push_back(seat * 1000 + t->ThrowCardSign[seat] * 100 + tag);
+            seen[seat] = tag;
+        }
+        if (eventSteps)
+            game.stepToNextEvent(1.0);
+        else
+            game.wait(1.0 / 60);
+    }
+    played.push_back(RESULT * 100 + HANDS_1);
+    return played;
+}
+
+TEST(TableBare, WholeGameFromRunWithSceneIsTheSameWhateverTheTimeStep) {
+    for (int mode : {1, 2}) {
+        const std::vector<int> frames = PlayBare(mode, 21, false);
+        const std::vector<int> events = PlayBare(mode, 21, true);
+        ASSERT_GE(frames.size(), 4u * 7) << "mode " << mode;
+        EXPECT_NE(frames.back() / 100, 0) << "the game was decided";
+        EXPECT_EQ(frames, events) << "mode " << mode;
     }
 }
 
