@@ -54,7 +54,9 @@ void PlayArea::OpenFuseTouch(Vec2 p) {
     if (Hit(OpenBtn, q)) {
         IsCardLock = true;
         PopDim->runAction(FadeOut::create(0.25f));
-        OpenFusePanel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 0.0f)));
+        // Closed with an ease-back-in like every other popup: an ease-back-out towards 0 would
+        // overshoot into a mirrored panel.
+        OpenFusePanel->runAction(EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)));
         OpenTheHiddenCard(1, 0);
     } else if (Hit(FuseBtn, q)) {
         PopDim->runAction(FadeOut::create(0.25f));

@@ -41,7 +41,7 @@ TEST_F(TableTest, OpenRevealsTheTrumpAndFuseKeepsItHidden) {
 
         game.tap(openIt ? table->OpenButtonPoint() : table->FuseButtonPoint());
         wait(0.3);
-        EXPECT_LE(table->OpenFusePanel->getScale(), 0.0f);
+        EXPECT_FLOAT_EQ(table->OpenFusePanel->getScale(), 0.0f);
         if (openIt) {
             EXPECT_TRUE(table->IsCardLock) << "locked while the card is opened";
             wait(1.3);
