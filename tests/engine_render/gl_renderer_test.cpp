@@ -244,6 +244,33 @@ TEST_F(GlRendererTest, ChangedPicturesAreUploadedAgain) {
     EXPECT_TRUE(near(at(img, 200, 60), kBlue));
 }
 
+// Screens come and go with their labels: pictures nobody holds any more make room again, so
+// the atlas starts over on its first page instead of spreading a screen over new pages.
+TEST_F(GlRendererTest, PicturesGoneFromTheGameMakeRoomInTheAtlas) {
+    GlRenderer::Options small;
+    small.pageSize = 256;  // sixteen 60 x 60 pictures with their borders
+    small.maxPages = 4;
+    makeRenderer(small);
+    std::size_t mostPages = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Node* scene = Node::create();
+        scene->retain();
+        for (int k = 0; k < 3; ++k) {
+            auto c = static_cast<std::uint8_t>(8 * frame + 40 * k);
+            put(scene, solid("label", 60, 60, {c, 200, 100, 255}), 40.0f + 80 * k, 96);
+        }
+        Image img = shoot(scene);
+        EXPECT_EQ(renderer->lastFrame().drawCalls, 1u) << "frame " << frame;
+        auto c = static_cast<std::uint8_t>(8 * frame + 80);
+        EXPECT_TRUE(near(at(img, 200, 96), {c, 200, 100, 255})) << "frame " << frame;
+        mostPages = std::max(mostPages, renderer->atlasStats().pages);
+        scene->release();  // the screen closes: its pictures are gone
+        AutoreleasePool::shared().drain();
+    }
+    EXPECT_EQ(mostPages, 1u);
+    EXPECT_GE(renderer->atlasStats().resets, 4u);
+}
+
 // A picture larger than the GPU takes is shown shrunk, at its full size on screen.
 TEST_F(GlRendererTest, PicturesBeyondTheGpuLimitAreShrunkNotDropped) {
     GlRenderer::Options limited;

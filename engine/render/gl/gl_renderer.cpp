@@ -217,7 +217,7 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
         bool fits = slot->page < 0 || (texture->width() + 2 * kBorder <= slot->area.width &&
                                        texture->height() + 2 * kBorder <= slot->area.height);
         if (!fits) {
-            slot->alive = false;
+            dropSlot(*slot);
             slot = nullptr;
         } else if (!uploadInto(*slot, *texture)) {
             return nullptr;
@@ -238,6 +238,7 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
     int w = texture.width(), h = texture.height();
     Slot slot;
     slot.owner = &texture;
+    slot.hold = Ptr<Texture>(const_cast<Texture*>(&texture));  // counts are bookkeeping
     if (w > options_.ownTextureSide || h > options_.ownTextureSide) {
         std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         if (ownBytes_ + bytes > options_.maxOwnTextureBytes) return nullptr;
@@ -250,6 +251,15 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
         for (; page < pages_.size() && !rect; ++page)
             rect = pages_[page].packer.insert(w + 2 * kBorder, h + 2 * kBorder);
         if (!rect) {
+            // Before opening another page: if much of the pages is held by pictures gone out
+            // of use (labels of closed screens), start the atlas over instead, so a screen's
+            // pictures stay together on few pages.
+            collectGarbage();
+            long long dead = 0;
+            for (const Page& p : pages_) dead += p.deadArea;
+            long long total = static_cast<long long>(options_.pageSize) * options_.pageSize *
+                              static_cast<long long>(pages_.size());
+            if (mayStartOver_ && dead * 3 >= total) return nullptr;
             if (static_cast<int>(pages_.size()) >= options_.maxPages) return nullptr;
             Page p{0, SkylinePacker(options_.pageSize, options_.pageSize)};
             gl_.GenTextures(1, &p.texture);
@@ -274,7 +284,7 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
     slots_.push_back(slot);
     Slot& placed = slots_.back();
     if (!uploadInto(placed, texture)) {
-        placed.alive = false;
+        dropSlot(placed);
         return nullptr;
     }
     texture.rendererHandle =
@@ -357,21 +367,37 @@ void GlRenderer::resetAtlas() {
         if (s.alive && s.page < 0) gl_.DeleteTextures(1, &s.texture);
     slots_.clear();
     ownBytes_ = 0;
-    for (Page& p : pages_) p.packer.reset();
+    for (Page& p : pages_) {
+        p.packer.reset();
+        p.deadArea = 0;
+    }
     epoch_ = nextEpoch++;
     ++resets_;
 }
 
-void GlRenderer::collectOwnTextures() {
-    // Textures of their own hold large pictures (backgrounds, photos); one not drawn for a
-    // while is given back. If its picture shows again it is simply uploaded again.
+void GlRenderer::dropSlot(Slot& s) {
+    if (!s.alive) return;
+    if (s.page < 0) {
+        gl_.DeleteTextures(1, &s.texture);
+        if (boundTexture_ == s.texture) boundTexture_ = 0;
+        ownBytes_ -= s.bytes;
+    } else {
+        pages_[static_cast<std::size_t>(s.page)].deadArea +=
+            static_cast<long long>(s.area.width) * s.area.height;
+    }
+    s.alive = false;
+    s.hold.reset();
+}
+
+void GlRenderer::collectGarbage() {
     for (Slot& s : slots_) {
-        if (s.alive && s.page < 0 && frame_ - s.lastUsed > kOwnTextureIdleFrames) {
-            gl_.DeleteTextures(1, &s.texture);
-            if (boundTexture_ == s.texture) boundTexture_ = 0;
-            ownBytes_ -= s.bytes;
-            s.alive = false;
-        }
+        if (!s.alive) continue;
+        // Only we hold it: the picture is gone from the game.
+        bool unused = s.hold && s.hold->referenceCount() == 1;
+        // Textures of their own hold large pictures (backgrounds, photos); one not drawn for a
+        // while is given back. If it shows again it is simply uploaded again.
+        bool idleLarge = s.page < 0 && frame_ - s.lastUsed > kOwnTextureIdleFrames;
+        if (unused || idleLarge) dropSlot(s);
     }
 }
 
@@ -380,13 +406,14 @@ void GlRenderer::collectOwnTextures() {
 void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     ++frame_;
     stats_ = {};
-    if (frame_ % 120 == 0) collectOwnTextures();
+    if (frame_ % 60 == 0) collectGarbage();
 
     // Every picture of the frame must be resident before vertices point into the atlas; a
     // full atlas starts over once, with only this frame's pictures.
     commandSlots_.assign(queue.commands.size(), nullptr);
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool full = false;
+        mayStartOver_ = attempt == 0;
         for (std::size_t i = 0; i < queue.commands.size(); ++i) {
             const DrawCommand& cmd = queue.commands[i];
             if (cmd.kind == DrawCommand::Kind::Quads && cmd.quadCount > 0)

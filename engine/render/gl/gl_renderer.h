@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "engine/core/renderer.h"
+#include "engine/core/texture.h"
 #include "engine/io/image.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/skyline_packer.h"
 
 namespace engine {
-
-class Texture;
 
 class GlRenderer : public Renderer {
   public:
@@ -60,6 +59,9 @@ class GlRenderer : public Renderer {
     // Where a picture lives on the GPU.
     struct Slot {
         const Texture* owner = nullptr;
+        // Held while resident, so a picture nobody else holds any more is known to be
+        // garbage (and its address is never mistaken for a new picture's).
+        Ptr<Texture> hold;
         std::uint64_t version = 0;
         GLuint texture = 0;
         int page = -1;    // -1: a texture of its own
@@ -87,7 +89,9 @@ class GlRenderer : public Renderer {
     bool uploadInto(Slot& slot, const Texture& texture);
     Slot* allocate(const Texture& texture);
     void resetAtlas();
-    void collectOwnTextures();
+    // Lets go of pictures only the renderer still holds and of big ones not drawn for a while.
+    void collectGarbage();
+    void dropSlot(Slot& slot);
     void flush(Batch& batch);
     void drawQuads(GLuint texture, BlendMode blend, std::uint32_t first, std::uint32_t count);
     void pointAttributes(std::uint32_t firstQuad);
@@ -109,11 +113,13 @@ class GlRenderer : public Renderer {
     struct Page {
         GLuint texture = 0;
         SkylinePacker packer;
+        long long deadArea = 0;  // held by pictures no longer in use
     };
     std::vector<Page> pages_;
     std::deque<Slot> slots_;  // grows without moving, so Slot pointers of a frame stay valid
     std::uint32_t epoch_ = 0;
     std::size_t ownBytes_ = 0, uploads_ = 0, resets_ = 0;
+    bool mayStartOver_ = true;  // this frame may empty an atlas that is mostly garbage
     std::vector<std::uint8_t> staging_;
 
     // Per frame.
