@@ -28,6 +28,7 @@ class TableTest : public ::testing::Test {
         game.setSeed(seed);
         if (!game.started()) game.start();
         MODENO = mode;
+        RESULT = 0;  // the last table's result
         engine::Random& rng = engine::Random::shared();
         rng.clearScript();
         if (leader != 0) {

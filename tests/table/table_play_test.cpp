@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ticks.h"
 #include "game/game/rules_cards.h"
 #include "game/game/trick_rules.h"
 #include "tests/table/table_fixture.h"
@@ -95,12 +96,29 @@ struct GameLog {
     int humanPlays = 0;
     int missedTaps = 0;  // a tap on a legal card's point that did not play it
     bool finished = false;
+    // Game seconds: the decisive trick resolved, the result title starts to grow, the result
+    // popup is pushed; and the tens of the last trick.
+    double decidedAt = -1, titleAt = -1, pushedAt = -1;
+    int tensInLastTrick = 0;
 };
+
+double Now() {
+    return engine::toSeconds(engine::Director::shared().now());
+}
 
 GameLog PlayToTheEnd(PlayArea* t, headless::HeadlessGame& game, const std::function<bool()>& step) {
     GameLog log;
+    int tensBefore = 0;
     for (double time = 0; time < 900; time += 1.0 / 60) {
+        if (RESULT == 0) {
+            tensBefore = t->TotalVeska;
+        } else if (log.decidedAt < 0) {
+            log.decidedAt = Now();
+            log.tensInLastTrick = t->TotalVeska - tensBefore;
+        }
+        if (log.titleAt < 0 && t->ResultTitle->getScale() > 0) log.titleAt = Now();
         if (engine::Director::shared().sceneStack().size() > 1) {
+            log.pushedAt = Now();
             game.wait(0.5);  // the fade to the result
             log.finished = true;
             break;
@@ -134,6 +152,13 @@ TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
         ASSERT_TRUE(log.finished);
         EXPECT_EQ(log.missedTaps, 0);
         EXPECT_GT(log.humanPlays, 0);
+        // The result shows after a pause that lets the last banners play, then the popup
+        // comes 4.25 s after the title starts to grow (times seen at frame ends).
+        const bool band = table->TeamVeska1 == 4 || table->TeamVeska2 == 4;
+        const bool ten = log.tensInLastTrick > 0;
+        const double d = band ? (ten ? 4.5 : 3.0) : (ten ? 2.5 : 1.5);
+        EXPECT_NEAR(log.titleAt - log.decidedAt, d, 1.0 / 60 + 1e-6);
+        EXPECT_NEAR(log.pushedAt - log.titleAt, 4.25, 1.0 / 60 + 1e-6);
 
         // The result popup is pushed over the table.
         ASSERT_EQ(engine::Director::shared().sceneStack().size(), 2u);
