@@ -26,7 +26,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 const char* usage() {
     return "usage: veska [--size WxH] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N]\n"
            "             [--offline] [--no-video] [--script FILE] [--frames N [--screenshot "
-           "FILE.png]]\n"
+           "FILE.png]] [--hidden]\n"
            "  F2 switches the pretend internet connection on and off; Escape is the back key.\n";
 }
 
