@@ -48,7 +48,9 @@ class PlayArea : public ScreenLayer {
     void CheckResult();
 
     // --- For scripted players (the headless driver and simulator) ---------------------------
-    // What the table waits for from the player right now.
+    // What the table waits for from the player right now. A bot steps time while it is Nothing
+    // and taps the offered points otherwise. The game is decided once RESULT is set (by the
+    // trick that decides it); the result popup is pushed over the table 5.75 to 8.75 s later.
     enum class Waiting {
         Nothing,      // animations run, a computer seat is to move, or the game is over
         CardTap,      // the human's turn: tap one of LegalCardTaps()
