@@ -20,6 +20,20 @@ void collectDrawOrder(Node* node, std::vector<Node*>& out) {
 }
 }  // namespace
 
+// Calls `handler` of each listener still registered, keeping its node alive for the call;
+// listeners removed meanwhile are skipped and purged afterwards.
+template <class L, class Handler, class... Args>
+void EventDispatcher::deliver(const std::vector<L*>& targets, Handler L::*handler, Args&... args) {
+    ++dispatching_;
+    for (L* l : targets) {
+        if (l->removed_ || !(l->*handler)) continue;
+        Ptr<Node> keep(l->node_);
+        (l->*handler)(args...);
+    }
+    --dispatching_;
+    purge();
+}
+
 TouchListener* EventDispatcher::addTouchListener(Node* node) {
     auto l = std::make_unique<TouchListener>();
     l->node_ = node;
@@ -116,15 +130,7 @@ void EventDispatcher::touchMove(Vec2 p) {
     if (!touchActive_) return;
     touch_.previous = touch_.location;
     touch_.location = p;
-    ++dispatching_;
-    auto claimed = claimed_;
-    for (TouchListener* l : claimed) {
-        if (l->removed_ || !l->onTouchMoved) continue;
-        Ptr<Node> keep(l->node_);
-        l->onTouchMoved(touch_);
-    }
-    --dispatching_;
-    purge();
+    deliver(std::vector<TouchListener*>(claimed_), &TouchListener::onTouchMoved, touch_);
 }
 
 void EventDispatcher::touchUp(Vec2 p) {
@@ -132,53 +138,25 @@ void EventDispatcher::touchUp(Vec2 p) {
     touch_.previous = touch_.location;
     touch_.location = p;
     touchActive_ = false;
-    ++dispatching_;
-    auto claimed = std::move(claimed_);
+    std::vector<TouchListener*> claimed = std::move(claimed_);
     claimed_.clear();
-    for (TouchListener* l : claimed) {
-        if (l->removed_ || !l->onTouchEnded) continue;
-        Ptr<Node> keep(l->node_);
-        l->onTouchEnded(touch_);
-    }
-    --dispatching_;
-    purge();
+    deliver(claimed, &TouchListener::onTouchEnded, touch_);
 }
 
 void EventDispatcher::touchCancel() {
     if (!touchActive_) return;
     touchActive_ = false;
-    ++dispatching_;
-    auto claimed = std::move(claimed_);
+    std::vector<TouchListener*> claimed = std::move(claimed_);
     claimed_.clear();
-    for (TouchListener* l : claimed) {
-        if (l->removed_ || !l->onTouchCancelled) continue;
-        Ptr<Node> keep(l->node_);
-        l->onTouchCancelled(touch_);
-    }
-    --dispatching_;
-    purge();
+    deliver(claimed, &TouchListener::onTouchCancelled, touch_);
 }
 
 void EventDispatcher::keyPressed(Scene* scene, KeyCode key) {
-    ++dispatching_;
-    for (KeyboardListener* l : orderedFor<KeyboardListener>(scene)) {
-        if (l->removed_ || !l->onKeyPressed) continue;
-        Ptr<Node> keep(l->node_);
-        l->onKeyPressed(key);
-    }
-    --dispatching_;
-    purge();
+    deliver(orderedFor<KeyboardListener>(scene), &KeyboardListener::onKeyPressed, key);
 }
 
 void EventDispatcher::keyReleased(Scene* scene, KeyCode key) {
-    ++dispatching_;
-    for (KeyboardListener* l : orderedFor<KeyboardListener>(scene)) {
-        if (l->removed_ || !l->onKeyReleased) continue;
-        Ptr<Node> keep(l->node_);
-        l->onKeyReleased(key);
-    }
-    --dispatching_;
-    purge();
+    deliver(orderedFor<KeyboardListener>(scene), &KeyboardListener::onKeyReleased, key);
 }
 
 void EventDispatcher::dispatchCustom(const std::string& name,

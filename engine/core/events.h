@@ -103,6 +103,8 @@ class EventDispatcher {
   private:
     template <class L>
     std::vector<L*> orderedFor(Scene* scene);
+    template <class L, class Handler, class... Args>
+    void deliver(const std::vector<L*>& targets, Handler L::*handler, Args&... args);
     void purge();
 
     std::vector<std::unique_ptr<EventListener>> listeners_;

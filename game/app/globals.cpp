@@ -1,5 +1,7 @@
 #include "game/app/globals.h"
 
+#include "engine/storage/settings_store.h"
+
 #include <cstdio>
 #include <sstream>
 #include <type_traits>
@@ -30,34 +32,6 @@ const std::string HostPackagePath = "org/veskaband/host/";
 std::string ClassName = HostPackagePath + "ADActivity";
 
 namespace {
-std::string quoted(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 template <class T, std::size_t N>
 std::string list(const std::array<T, N>& a) {
     std::ostringstream o;
@@ -65,7 +39,7 @@ std::string list(const std::array<T, N>& a) {
     for (std::size_t i = 0; i < N; ++i) {
         if (i) o << ", ";
         if constexpr (std::is_same_v<T, std::string>) {
-            o << quoted(a[i]);
+            o << engine::jsonQuoted(a[i]);
         } else {
             o << a[i];
         }
@@ -94,7 +68,7 @@ std::string GlobalsAsJson() {
       << ", \"PLAYERIMAGENO\": " << list(PLAYERIMAGENO) << ", \"HANDS_1\": " << HANDS_1
       << ", \"HANDS_2\": " << HANDS_2 << ", \"VESKA_1\": " << list(VESKA_1)
       << ", \"VESKA_2\": " << list(VESKA_2) << ", \"RESULT\": " << RESULT
-      << ", \"ClassName\": " << quoted(ClassName) << "}";
+      << ", \"ClassName\": " << engine::jsonQuoted(ClassName) << "}";
     return o.str();
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/bridge/bridge.h"
+#include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 
 namespace headless {
@@ -67,35 +68,7 @@ bool ScriptedHost::openURL(const std::string& url) {
 }
 
 std::string JsonQuote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
+    return engine::jsonQuoted(s);
 }
 
 std::vector<std::string> ScriptedHost::takeCallsJson() {
