@@ -75,6 +75,8 @@ class Host {
     void resized();
     void background(bool minimised);
     bool runScript(double& dt);
+    void pushClick(int x, int y);
+    void pushKey(int key);
     void quit() { quit_ = true; }
 
     Options options_;
@@ -304,6 +306,34 @@ void Host::handle(const SDL_Event& e) {
     }
 }
 
+// Script input that takes the same way as a person's: into SDL's event queue.
+void Host::pushClick(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(window_->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void Host::pushKey(int key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(window_->window());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 // Runs script commands until one needs frames to pass. False when the script is over.
 bool Host::runScript(double& dt) {
     dt = 1.0 / 60;
@@ -350,6 +380,15 @@ bool Host::runScript(double& dt) {
                 // As if the picture had been dropped on the window.
                 services_->photos().importFile(c.file);
                 break;
+            case ScriptCommand::Kind::Click:
+                pushClick(static_cast<int>(c.a), static_cast<int>(c.b));
+                return true;  // handled with the next frame's events
+            case ScriptCommand::Kind::Press:
+                pushKey(c.file == "escape"  ? SDLK_ESCAPE
+                        : c.file == "f2"    ? SDLK_F2
+                        : c.file == "enter" ? SDLK_RETURN
+                                            : SDLK_BACKSPACE);
+                return true;
             case ScriptCommand::Kind::Shot:
                 // The frame on screen now: draw it again and read it back.
                 d.drawFrame();

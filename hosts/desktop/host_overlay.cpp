@@ -51,9 +51,10 @@ HostOverlay::HostOverlay(Renderer& target, DesktopServices& services)
     video_->addChild(closeBox_);
     videoLabels_.push_back(text(closeBox_, "Close", 56, {255, 255, 255, 255}));
 
-    offlineBox_ = LayerColor::create({120, 20, 20, 220}, 520, 80);
+    // A thin bar at the top edge, above the screens' top row of buttons.
+    offlineBox_ = LayerColor::create({120, 20, 20, 220}, 440, 60);
     offline_->addChild(offlineBox_);
-    offlineText_ = text(offlineBox_, "OFFLINE  (F2)", 44, {255, 255, 255, 255});
+    offlineText_ = text(offlineBox_, "OFFLINE  (F2)", 36, {255, 255, 255, 255});
 
     noticeBox_ = LayerColor::create({0, 0, 0, 190}, 100, 90);
     notice_->addChild(noticeBox_);
@@ -82,8 +83,8 @@ void HostOverlay::layout(Size d) {
         videoLabels_[3]->setPosition(close.size.width / 2, close.size.height / 2);
     }
     offline_->setVisible(!services_.online() && !video.showing());
-    offlineBox_->setPosition(30, d.height - 110);
-    offlineText_->setPosition(260, 40);
+    offlineBox_->setPosition(d.width / 2 - 220, d.height - 62);
+    offlineText_->setPosition(220, 30);
 
     const std::string& note = services_.notices().current();
     notice_->setVisible(!note.empty());

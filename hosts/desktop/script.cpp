@@ -71,6 +71,16 @@ std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, st
             if (w.size() != 2) return bad("usage: photo PATH");
             c.kind = ScriptCommand::Kind::Photo;
             c.file = w[1];
+        } else if (cmd == "click") {
+            if (w.size() != 3 || !number(w[1], c.a) || !number(w[2], c.b))
+                return bad("usage: click X Y (window pixels)");
+            c.kind = ScriptCommand::Kind::Click;
+        } else if (cmd == "press") {
+            if (w.size() != 2 ||
+                (w[1] != "escape" && w[1] != "f2" && w[1] != "enter" && w[1] != "backspace"))
+                return bad("usage: press escape|f2|enter|backspace");
+            c.kind = ScriptCommand::Kind::Press;
+            c.file = w[1];
         } else if (cmd == "shot") {
             if (w.size() != 2) return bad("usage: shot FILE.png");
             c.kind = ScriptCommand::Kind::Shot;

@@ -1,8 +1,9 @@
 #pragma once
 // Commands run against the real window, one per line ('#' starts a comment), in the words of
 // the headless driver: wait S, tap X Y, touch down|move|up X Y, back, pause, resume,
-// online true|false, photo PATH, shot FILE.png, quit. Time under a script moves in frames of
-// exactly 1/60 s.
+// online true|false, photo PATH, shot FILE.png, quit; and two that go through the window's
+// own input handling, as a person's would: click X Y (window pixels, origin top left) and
+// press escape|f2|enter|backspace. Time under a script moves in frames of exactly 1/60 s.
 
 #include <optional>
 #include <string>
@@ -23,12 +24,14 @@ struct ScriptCommand {
         Online,
         Photo,
         Shot,
-        Quit
+        Quit,
+        Click,
+        Press
     };
     Kind kind;
     double a = 0, b = 0;  // seconds, or design coordinates
     bool on = false;      // online
-    std::string file;     // shot, photo
+    std::string file;     // shot, photo; press: the key
     int line = 0;
 };
 

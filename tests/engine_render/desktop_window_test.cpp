@@ -118,6 +118,35 @@ TEST_F(DesktopWindowTest, ScriptDrivesTheWindowAndSavesFrames) {
     expectDrawn(dir / "b.png", 1280, 960);
 }
 
+// Input through the window's own event handling: a click changes what is shown (the first
+// screen's offer closes, or the demo's card follows it), F2 puts up the offline note.
+TEST_F(DesktopWindowTest, ClicksAndKeysGoThroughTheWindow) {
+    fs::path script = dir / "input.txt";
+    // At 1280 x 960 a design unit is 0.625 pixels: the offer's Skip button (764, 481) sits
+    // at pixel (477, 659).
+    std::ofstream(script) << "wait 1.5\nshot " << (dir / "before.png").string()
+                          << "\nclick 477 659\nwait 1\nshot " << (dir / "clicked.png").string()
+                          << "\npress f2\nwait 0.2\nshot " << (dir / "offline.png").string()
+                          << "\nquit\n";
+    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto before = engine::decodeImageFile((dir / "before.png").string());
+    auto clicked = engine::decodeImageFile((dir / "clicked.png").string());
+    auto offline = engine::decodeImageFile((dir / "offline.png").string());
+    ASSERT_TRUE(before && clicked && offline);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 3 < before->rgba.size(); i += 4)
+        changed += std::abs(before->rgba[i] - clicked->rgba[i]) +
+                       std::abs(before->rgba[i + 1] - clicked->rgba[i + 1]) >
+                   40;
+    EXPECT_GT(changed, before->rgba.size() / 4 / 50) << "the click changed nothing";
+    // The note's dark red bar at the top edge, left of its text.
+    const std::uint8_t* note = &offline->rgba[(19 * 1280 + 519) * 4];
+    EXPECT_GT(note[0], note[1] + 60) << int(note[0]) << "," << int(note[1]) << "," << int(note[2]);
+    const std::uint8_t* was = &clicked->rgba[(19 * 1280 + 519) * 4];
+    EXPECT_LT(was[0], was[1] + 60);
+}
+
 TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
     fs::path script = dir / "bad.txt";
     std::ofstream(script) << "wait 1\njump 3\n";

@@ -60,7 +60,7 @@ TEST_F(HostOverlayTest, OfflineNoteLeavesTheGameVisible) {
     double game = share(img, red);
     EXPECT_GT(game, 0.9);
     EXPECT_LT(game, 0.995);
-    EXPECT_FALSE(near(at(img, 60, 1500), {200, 30, 30, 255}, 20)) << "the note's corner";
+    EXPECT_FALSE(near(at(img, 830, 1505), {200, 30, 30, 255}, 20)) << "the note's bar";
 }
 
 }  // namespace
