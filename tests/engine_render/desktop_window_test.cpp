@@ -147,6 +147,18 @@ TEST_F(DesktopWindowTest, ClicksAndKeysGoThroughTheWindow) {
     EXPECT_LT(was[0], was[1] + 60);
 }
 
+// Escape is the device's back key: on the main screen it leaves the game, and the window
+// closes with it, before the rest of the script runs.
+TEST_F(DesktopWindowTest, EscapeOnTheMainScreenLeavesTheGame) {
+    fs::path script = dir / "leave.txt";
+    fs::path late = dir / "late.png";
+    std::ofstream(script) << "wait 1.5\nclick 477 659\nwait 1\npress escape\nwait 2\nshot "
+                          << late.string() << "\n";
+    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(late)) << "the game went on after the back key";
+}
+
 TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
     fs::path script = dir / "bad.txt";
     std::ofstream(script) << "wait 1\njump 3\n";
