@@ -6,6 +6,7 @@
 #include "game/screens/placeholder_screen.h"
 #include "game/screens/profile.h"
 #include "game/screens/shop_screen.h"
+#include "game/screens/tutorial.h"
 
 // Screens that exist replace their placeholder here.
 engine::Scene* CreateFirstScene() {
@@ -27,5 +28,5 @@ engine::Scene* CreateProfileScene() {
     return Profile::createScene();
 }
 engine::Scene* CreateTutorialScene() {
-    return PlaceholderScreen::createScene("Tutorial");
+    return Tutorial::createScene();
 }
