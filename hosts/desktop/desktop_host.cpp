@@ -31,10 +31,30 @@ namespace desktop {
 using namespace engine;
 
 void SetDesktopTextInput(bool attached) {
-    if (attached)
-        SDL_StartTextInput();
-    else
+    if (!attached) {
         SDL_StopTextInput();
+        return;
+    }
+    // Input methods place their candidate list by the field: its box in window points.
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    TextField* field = TextField::focused();
+    if (window && field) {
+        Director& d = Director::shared();
+        Size design = d.getDesignResolution();
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (design.width > 0 && design.height > 0) {
+            Rect box = field->nodeToWorldTransform().applyToRect(field->touchRect());
+            float sx = static_cast<float>(ww) / design.width;
+            float sy = static_cast<float>(wh) / design.height;
+            SDL_Rect r{static_cast<int>(box.minX() * sx),
+                       static_cast<int>((design.height - box.maxY()) * sy),
+                       static_cast<int>(box.size.width * sx),
+                       static_cast<int>(box.size.height * sy)};
+            SDL_SetTextInputRect(&r);
+        }
+    }
+    SDL_StartTextInput();
 }
 
 namespace {
@@ -77,6 +97,7 @@ class Host {
     bool runScript(double& dt);
     void pushClick(int x, int y);
     void pushKey(int key);
+    void pushText(const std::string& text);
     void quit() { quit_ = true; }
 
     Options options_;
@@ -334,6 +355,22 @@ void Host::pushKey(int key) {
     SDL_PushEvent(&e);
 }
 
+void Host::pushText(const std::string& text) {
+    // Text events carry a few bytes each; cut between UTF-8 characters.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t n = std::min<std::size_t>(text.size() - at, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+        while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+            --n;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(window_->window());
+        std::memcpy(e.text.text, text.data() + at, n);
+        SDL_PushEvent(&e);
+        at += n;
+    }
+}
+
 // Runs script commands until one needs frames to pass. False when the script is over.
 bool Host::runScript(double& dt) {
     dt = 1.0 / 60;
@@ -388,6 +425,9 @@ bool Host::runScript(double& dt) {
                         : c.file == "f2"    ? SDLK_F2
                         : c.file == "enter" ? SDLK_RETURN
                                             : SDLK_BACKSPACE);
+                return true;
+            case ScriptCommand::Kind::Type:
+                pushText(c.file);
                 return true;
             case ScriptCommand::Kind::Shot:
                 // The frame on screen now: draw it again and read it back.

@@ -81,6 +81,14 @@ std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, st
                 return bad("usage: press escape|f2|enter|backspace");
             c.kind = ScriptCommand::Kind::Press;
             c.file = w[1];
+        } else if (cmd == "type") {
+            // Everything after the command word, spaces inside kept.
+            std::size_t at = line.find("type") + 4;
+            std::size_t from = line.find_first_not_of(" \t", at);
+            std::size_t to = line.find_last_not_of(" \t\r");
+            if (from == std::string::npos) return bad("usage: type TEXT");
+            c.kind = ScriptCommand::Kind::Type;
+            c.file = line.substr(from, to - from + 1);
         } else if (cmd == "shot") {
             if (w.size() != 2) return bad("usage: shot FILE.png");
             c.kind = ScriptCommand::Kind::Shot;

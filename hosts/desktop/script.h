@@ -2,8 +2,9 @@
 // Commands run against the real window, one per line ('#' starts a comment), in the words of
 // the headless driver: wait S, tap X Y, touch down|move|up X Y, back, pause, resume,
 // online true|false, photo PATH, shot FILE.png, quit; and two that go through the window's
-// own input handling, as a person's would: click X Y (window pixels, origin top left) and
-// press escape|f2|enter|backspace. Time under a script moves in frames of exactly 1/60 s.
+// own input handling, as a person's would: click X Y (window pixels, origin top left),
+// press escape|f2|enter|backspace and type TEXT (the rest of the line, into the name field
+// that has the keyboard). Time under a script moves in frames of exactly 1/60 s.
 
 #include <optional>
 #include <string>
@@ -26,12 +27,13 @@ struct ScriptCommand {
         Shot,
         Quit,
         Click,
-        Press
+        Press,
+        Type
     };
     Kind kind;
     double a = 0, b = 0;  // seconds, or design coordinates
     bool on = false;      // online
-    std::string file;     // shot, photo; press: the key
+    std::string file;     // shot, photo; press: the key; type: the text
     int line = 0;
 };
 

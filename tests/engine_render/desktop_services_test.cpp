@@ -253,11 +253,11 @@ TEST(DesktopScript, ReadsCommandsAndNamesTheBadLine) {
     fs::path file = fs::temp_directory_path() / ("veska-script-" + std::to_string(::getpid()));
     std::ofstream(file) << "# start\nwait 1.5\ntap 10 20  # the play button\ntouch move 3 4\n"
                            "back\nonline false\nphoto /tmp/me.png\nshot out.png\nclick 3 4\n"
-                           "press f2\nquit\n";
+                           "press f2\ntype  Åsa  Lind \nquit\n";
     std::string error;
     auto script = loadScript(file.string(), &error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->size(), 10u);
+    ASSERT_EQ(script->size(), 11u);
     EXPECT_EQ((*script)[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_DOUBLE_EQ((*script)[0].a, 1.5);
     EXPECT_EQ((*script)[1].kind, ScriptCommand::Kind::Tap);
@@ -269,9 +269,10 @@ TEST(DesktopScript, ReadsCommandsAndNamesTheBadLine) {
     EXPECT_EQ((*script)[6].file, "out.png");
     EXPECT_EQ((*script)[7].kind, ScriptCommand::Kind::Click);
     EXPECT_EQ((*script)[8].file, "f2");
+    EXPECT_EQ((*script)[9].file, "Åsa  Lind");
 
     for (const char* bad : {"wait\n", "tap 1\n", "touch sideways 1 2\n", "wait -1\n", "fly\n",
-                            "online maybe\n", "photo\n", "press space\n", "click 1\n"}) {
+                            "online maybe\n", "photo\n", "press space\n", "click 1\n", "type\n"}) {
         std::ofstream(file) << "wait 1\n" << bad;
         EXPECT_FALSE(loadScript(file.string(), &error)) << bad;
         EXPECT_NE(error.find(":2:"), std::string::npos) << error;

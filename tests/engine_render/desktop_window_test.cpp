@@ -159,6 +159,24 @@ TEST_F(DesktopWindowTest, EscapeOnTheMainScreenLeavesTheGame) {
     EXPECT_FALSE(fs::exists(late)) << "the game went on after the back key";
 }
 
+// Typing into the profile's name field through the window's text input: backspace, UTF-8
+// text and the return key that ends editing; the new name is in the settings file after.
+TEST_F(DesktopWindowTest, TypingRenamesThePlayer) {
+    fs::path script = dir / "name.txt";
+    // Window pixels at 1280 x 960: the offer's Skip, the player panel (design 300, 1375), the
+    // profile's name field (design 983, 757).
+    std::ofstream(script) << "wait 1.5\nclick 477 659\nwait 1\nclick 187 100\nwait 1\n"
+                             "click 614 487\nwait 0.3\n"
+                          << "press backspace\npress backspace\npress backspace\n"
+                             "press backspace\npress backspace\n"
+                          << "type Åsa Lind\nwait 0.2\npress enter\nwait 0.5\nquit\n";
+    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(dir / "data" / "settings.veska");
+    std::string store((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(store.find("\"PLAYERNAME\" \"Åsa Lind\""), std::string::npos) << store;
+}
+
 TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
     fs::path script = dir / "bad.txt";
     std::ofstream(script) << "wait 1\njump 3\n";
