@@ -413,10 +413,15 @@ bool Host::runScript(double& dt) {
             case ScriptCommand::Kind::Online:
                 if (services_->online() != c.on) services_->toggleOnline();
                 break;
-            case ScriptCommand::Kind::Photo:
-                // As if the picture had been dropped on the window.
-                services_->photos().importFile(c.file);
-                break;
+            case ScriptCommand::Kind::Photo: {
+                // The picture is dropped on the window.
+                SDL_Event e{};
+                e.type = SDL_DROPFILE;
+                e.drop.windowID = SDL_GetWindowID(window_->window());
+                e.drop.file = SDL_strdup(c.file.c_str());
+                SDL_PushEvent(&e);
+                return true;
+            }
             case ScriptCommand::Kind::Click:
                 pushClick(static_cast<int>(c.a), static_cast<int>(c.b));
                 return true;  // handled with the next frame's events

@@ -177,6 +177,33 @@ TEST_F(DesktopWindowTest, TypingRenamesThePlayer) {
     EXPECT_NE(store.find("\"PLAYERNAME\" \"Åsa Lind\""), std::string::npos) << store;
 }
 
+// A picture dropped on the window while the photo chooser is open becomes the player's
+// photo: shrunk, saved in the data folder, its path stored by the game.
+TEST_F(DesktopWindowTest, DroppedPictureBecomesThePlayersPhoto) {
+    engine::Image big{900, 600, std::vector<std::uint8_t>(900 * 600 * 4, 180)};
+    fs::path picture = dir / "holiday.png";
+    ASSERT_TRUE(engine::encodePng(big, picture.string()));
+    fs::path script = dir / "photo.txt";
+    // Window pixels at 1280 x 960: Skip, the player panel, the profile's picture
+    // (design 1024, 988), then the chooser's gallery button (design 500, 770).
+    std::ofstream(script) << "wait 1.5\nclick 477 659\nwait 1\nclick 187 100\nwait 1\n"
+                             "click 640 342\nwait 0.6\nclick 312 479\nwait 0.3\nphoto "
+                          << picture.string() << "\nwait 0.5\nquit\n";
+    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(dir / "data" / "settings.veska");
+    std::string store((std::istreambuf_iterator<char>(in)), {});
+    std::string key = "\"PLAYERIMAGEPATH\" \"";
+    auto at = store.find(key);
+    ASSERT_NE(at, std::string::npos) << store;
+    std::string path =
+        store.substr(at + key.size(), store.find('"', at + key.size()) - at - key.size());
+    EXPECT_EQ(fs::path(path).parent_path(), dir / "data" / "photos") << path;
+    auto saved = engine::decodeImageFile(path);
+    ASSERT_TRUE(saved) << path;
+    EXPECT_EQ(saved->width, 512);
+}
+
 TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
     fs::path script = dir / "bad.txt";
     std::ofstream(script) << "wait 1\njump 3\n";
