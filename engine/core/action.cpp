@@ -299,8 +299,6 @@ Ticks Repeat::step(Ticks dt) {
         if (!current_->isDone()) return 0;
         ++done_;
         if (done_ < times_) current_->startWithTarget(target_);
-        // An inner action that takes no time repeats without using any: avoid spinning.
-        if (dt == 0 && current_->durationTicks() == 0 && done_ < times_) continue;
     }
     return dt;
 }

@@ -343,7 +343,7 @@ class Spawn : public Action {
     std::vector<Ptr<Action>> actions_;
 };
 
-// The inner action `times` times in a row (each time a fresh copy).
+// The inner action `times` times in a row, restarted each time.
 class Repeat : public Action {
   public:
     Repeat(Action* inner, int times) : prototype_(inner), times_(times) {}
