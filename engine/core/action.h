@@ -24,7 +24,7 @@ class Action : public Ref {
     // Ticks until this action's next discrete moment; kNever when it has none.
     virtual Ticks untilNextEvent() const = 0;
     virtual void stop();
-    // A fresh copy, not started (repeats restart copies of their inner action).
+    // A fresh copy, not started.
     virtual Action* clone() const = 0;
     virtual Ticks durationTicks() const = 0;
 
