@@ -204,6 +204,42 @@ TEST_F(DesktopWindowTest, DroppedPictureBecomesThePlayersPhoto) {
     EXPECT_EQ(saved->width, 512);
 }
 
+// The stand-in video through the main screen's free coins: it covers the window while it
+// runs; watched to the end it pays 2000 coins, closed early with Escape it pays nothing.
+TEST_F(DesktopWindowTest, StandInVideoPaysOnlyWhenWatchedToTheEnd) {
+    struct Case {
+        const char* name;
+        const char* during;  // script lines while the video runs
+        const char* coins;
+    };
+    const Case cases[] = {
+        {"watched", "wait 6\n", "\"TOTALCOINS\" 4000"},
+        {"closed early", "wait 1\npress escape\nwait 5\n", "\"TOTALCOINS\" 2000"},
+    };
+    for (const Case& c : cases) {
+        fs::path data = dir / c.name;
+        fs::path script = dir / "video.txt";
+        fs::path shown = dir / "video.png";
+        // Window pixels at 1280 x 960: Skip, free coins (design 1750, 100), the popup's
+        // "Watch Video" (design 1258, 472).
+        std::ofstream(script) << "wait 1.5\nclick 477 659\nwait 1\nclick 1093 897\nwait 1\n"
+                                 "click 786 665\nwait 0.5\nshot "
+                              << shown.string() << "\n"
+                              << c.during << "quit\n";
+        auto argv = xvfb({"--script", script.string()});
+        argv[6] = data.string();  // its own data folder: a fresh coin balance
+        Outcome r = run(argv, env, dir);
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+        auto img = engine::decodeImageFile(shown.string());
+        ASSERT_TRUE(img) << c.name;
+        const std::uint8_t* p = &img->rgba[(900 * 1280 + 100) * 4];  // a corner of the window
+        EXPECT_TRUE(p[0] < 40 && p[1] < 40 && p[2] < 50) << c.name << ": no stand-in video shown";
+        std::ifstream in(data / "settings.veska");
+        std::string store((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(store.find(c.coins), std::string::npos) << c.name << ": " << store;
+    }
+}
+
 TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
     fs::path script = dir / "bad.txt";
     std::ofstream(script) << "wait 1\njump 3\n";
