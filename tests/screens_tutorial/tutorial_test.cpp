@@ -305,6 +305,26 @@ TEST(Tutorial, FinishingSettlesAWonGameThroughTheResultPopup) {
     EXPECT_STREQ(stack.front()->getChildren().front()->typeName(), "Tutorial");
 }
 
+TEST(Tutorial, LongScreensPlayThroughTheScaledLayer) {
+    struct Case {
+        float w, h;
+        bool iPhone5, iPhone10;
+    };
+    for (const Case& c : {Case{1920, 1200, true, false}, Case{2340, 1080, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        TutorialRun run(c.w, c.h);
+        ASSERT_EQ(IPhone5, c.iPhone5);
+        ASSERT_EQ(IPhone10, c.iPhone10);
+        run.toResult();
+        EXPECT_EQ(run.read.size(), 11u);
+        EXPECT_EQ(RESULT, 1);
+        EXPECT_EQ(run.t->TeamVeska1, 1);
+        EXPECT_EQ(run.t->TeamVeska2, 1);
+        // The fan sits higher on long screens.
+        EXPECT_EQ(run.t->CardSprite[9]->getPosition(), Vec2(525, 250));
+    }
+}
+
 TEST(Tutorial, SkipReturnsToANewMainScreenAndSettlesNothing) {
     struct Case {
         const char* moment;
