@@ -3,12 +3,10 @@
 #include "game/screens/level_comp.h"
 #include "game/screens/level_screen.h"
 #include "game/screens/main_screen.h"
-#include "game/screens/placeholder_screen.h"
 #include "game/screens/profile.h"
 #include "game/screens/shop_screen.h"
 #include "game/screens/tutorial.h"
 
-// Screens that exist replace their placeholder here.
 engine::Scene* CreateFirstScene() {
     return CreateMainScene();
 }

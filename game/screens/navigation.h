@@ -1,7 +1,6 @@
 #pragma once
-// Where the screens lead. Each function builds the scene of one screen; a screen that is not
-// built yet is stood in for by a plain placeholder screen that names itself and offers the way
-// back (see placeholder_screen.h).
+// Where the screens lead: each function builds the scene of one screen, so a screen names the
+// next without knowing its class.
 
 namespace engine {
 class Scene;
