@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/io/json_string.h"
 #include "engine/storage/settings_store.h"
 
 namespace engine {
@@ -46,92 +47,9 @@ std::string formatDouble(double d) {
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-bool hex4(std::string_view s, std::size_t at, std::uint32_t& out) {
-    if (at + 4 > s.size()) return false;
-    auto [end, ec] = std::from_chars(s.data() + at, s.data() + at + 4, out, 16);
-    return ec == std::errc() && end == s.data() + at + 4;
-}
-
 // Reads a JSON string literal at s[pos]; leaves pos after its closing quote.
 bool unquote(std::string_view s, std::size_t& pos, std::string& out) {
-    if (pos >= s.size() || s[pos] != '"') return false;
-    ++pos;
-    while (pos < s.size()) {
-        char c = s[pos++];
-        if (c == '"') return true;
-        if (static_cast<unsigned char>(c) < 0x20) return false;
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (pos >= s.size()) return false;
-        char e = s[pos++];
-        switch (e) {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                std::uint32_t cp = 0;
-                if (!hex4(s, pos, cp)) return false;
-                pos += 4;
-                if (cp >= 0xD800 && cp < 0xDC00) {  // a pair of surrogates
-                    std::uint32_t low = 0;
-                    if (pos + 1 >= s.size() || s[pos] != '\\' || s[pos + 1] != 'u' ||
-                        !hex4(s, pos + 2, low) || low < 0xDC00 || low > 0xDFFF) {
-                        return false;
-                    }
-                    pos += 6;
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    return false;
-                }
-                appendUtf8(out, cp);
-                break;
-            }
-            default:
-                return false;
-        }
-    }
-    return false;
+    return jsonUnquote(s, pos, out) == nullptr;
 }
 
 bool parseEntry(std::string_view line, std::string& key, SettingValue& value) {
@@ -173,38 +91,6 @@ bool parseEntry(std::string_view line, std::string& key, SettingValue& value) {
 const char* settingTypeName(const SettingValue& value) {
     static const char* names[] = {"bool", "int", "double", "text"};
     return names[value.index()];
-}
-
-std::string jsonQuoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
 }
 
 std::string encodeSettings(const std::map<std::string, SettingValue>& values) {

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/io/json_string.h"  // jsonQuoted, for tools that print settings
+
 namespace engine {
 
 using SettingValue = std::variant<bool, int, double, std::string>;
@@ -82,7 +84,5 @@ std::string encodeSettings(const std::map<std::string, SettingValue>& values);
 // False and *error when the text is not a complete, intact store.
 bool decodeSettings(std::string_view text, std::map<std::string, SettingValue>& values,
                     std::string* error);
-// A JSON string literal for any text (UTF-8 passes through; control characters escaped).
-std::string jsonQuoted(std::string_view text);
 
 }  // namespace engine
