@@ -12,6 +12,7 @@
 #include "game/game/deal_rules.h"
 #include "game/game/play_area.h"
 #include "game/game/rules_cards.h"
+#include "game/game/seat_deal.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
 #include "game/ui/sprite_helper.h"
@@ -20,7 +21,6 @@ using namespace engine;
 
 namespace {
 constexpr float kSeatDealGap = 1.95f;  // between the starts of two seats' deals
-constexpr float kCardFlight = 0.15f;   // one card from the deck to its seat
 const Vec2 kDeckPos{1024, 800};
 }  // namespace
 
@@ -115,42 +115,19 @@ void PlayArea::DealToP4() {
     DealToSeat(4);
 }
 
-// One seat's 13 cards, 0.15 s apart. The seat dealt last (the one before the leader) gets the
-// deck itself as its 13th card, and its landing starts the game.
+// One seat's 13 cards; the seat dealt last (the one before the leader) gets the deck itself as
+// its 13th card, and its landing starts the game.
 void PlayArea::DealToSeat(int seat) {
-    const bool last = seat == rules::PrevSeat(SJPlayerNo);
-    const float rotation = seat == 2 ? -90.0f : seat == 4 ? 90.0f : 0.0f;
-    const auto target = [&](int k) { return seat == 1 ? CardPos[k] : FramePos(seat); };
-    const auto flight = [&](int k) -> Action* {
-        if (rotation == 0) return MoveTo::create(kCardFlight, target(k));
-        return Spawn::create(
-            {MoveTo::create(kCardFlight, target(k)), RotateTo::create(kCardFlight, rotation)});
-    };
-    const auto dealtSound = CallFunc::create([] { PlaySound("dealt_card.mp3"); });
-
-    Sprite* flying = SH.GetSprite(this, 1.0f, "PA_CardBack.png", {kParked, kParked}, 3);
-    std::vector<Ptr<Action>> steps;
-    const int flown = last ? 12 : 13;
-    for (int k = 1; k <= flown; ++k) {
-        steps.emplace_back(Place::create(kDeckPos));
-        steps.emplace_back(dealtSound->clone());
-        steps.emplace_back(flight(k));
-        steps.emplace_back(Place::create({kParked, kParked}));
-        steps.emplace_back(CallFunc::create([flying] { flying->setRotation(0); }));
-    }
-    steps.emplace_back(RemoveSelf::create());
-    flying->runAction(make<Sequence>(std::move(steps)));
-
-    if (seat == 1) {
-        for (int k = 1; k <= 13; ++k)
-            CardSprite[k]->runAction(Sequence::create(
-                {DelayTime::create(kCardFlight * static_cast<float>(k)), Show::create()}));
-    }
-    if (last) {
-        HiddenCard->runAction(
-            Sequence::create({DelayTime::create(kCardFlight * 12), dealtSound->clone(), flight(13),
-                              CallFunc::create([this] { DealFinished(); })}));
-    }
+    SeatDeal deal;
+    deal.layer = this;
+    deal.seat = seat;
+    deal.last = seat == rules::PrevSeat(SJPlayerNo);
+    deal.deckPos = kDeckPos;
+    deal.target = [this, seat](int k) { return seat == 1 ? CardPos[k] : FramePos(seat); };
+    deal.deck = HiddenCard;
+    deal.humanCards = CardSprite;
+    deal.deckLanded = [this] { DealFinished(); };
+    AnimateSeatDeal(deal);
 }
 
 void PlayArea::FlipHumanCards(float delay) {
