@@ -9,7 +9,7 @@ packages=(
   libbenchmark-dev python3 pkg-config fonts-dejavu-core fonts-dejavu-extra
   # engine: text, pictures, window, audio
   libfreetype-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libsdl2-mixer-dev
-  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # asset generator: vector drawing and MP3 encoding
   libcairo2-dev libmp3lame-dev
   # fonts shipped with the game
