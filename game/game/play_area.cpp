@@ -24,39 +24,7 @@ engine::Scene* CreateTableScene() {
     return PlayArea::createScene();
 }
 
-PlayArea::PlayArea()
-    : View{.MODENO = MODENO,
-           .PlayerCard = PlayerCard,
-           .SJPlayerNo = SJPlayerNo,
-           .SJCardNo = SJCardNo,
-           .CurrentSign = CurrentSign,
-           .TurnPlayerNo = TurnPlayerNo,
-           .TurnCount = TurnCount,
-           .VeskaThrown = VeskaThrown,
-           .IsTrumpThrown = IsTrumpThrown,
-           .AceThrown = AceThrown,
-           .KingThrown = KingThrown,
-           .QueenThrown = QueenThrown,
-           .TrumpThrownSign = TrumpThrownSign,
-           .ThrowCardSign = ThrowCardSign,
-           .TurnCard = TurnCard,
-           .HandCount = HandCount,
-           .TeamVeska1 = TeamVeska1,
-           .TeamVeska2 = TeamVeska2,
-           .TotalVeska = TotalVeska,
-           .MyCardCount = MyCardCount,
-           .trumpRevealed = [this] { return TrumpRevealed(); },
-           .playedNumber =
-               [this](int seat) {
-                   return seat >= 1 && seat <= 4 && PlayedCard[seat] ? PlayedCard[seat]->getTag()
-                                                                     : 0;
-               },
-           .teamHands =
-               [this](int team) {
-                   return team >= 1 && team <= 2 && HandsLabel[team - 1]
-                              ? HandsLabel[team - 1]->getTag()
-                              : 0;
-               }} {}
+PlayArea::PlayArea() : View(BindScreenTableView(*this, MODENO)) {}
 
 Scene* PlayArea::createScene() {
     return MakeScreenScene<PlayArea>();

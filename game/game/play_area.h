@@ -159,6 +159,8 @@ class PlayArea : public ScreenLayer {
 
     // The rules' window on the members above.
     TableView View;
+    // The trump panel shows exactly while the trump is revealed.
+    bool TrumpRevealed() const { return SJPanel && SJPanel->isVisible(); }
 
   private:
     // Keys of the one-shot callbacks of the turn chain.
@@ -219,7 +221,6 @@ class PlayArea : public ScreenLayer {
     static std::string CardFace(const CardInfo& c);
     static std::string SignIcon(int sign);
     engine::Vec2 FramePos(int seat) const;
-    bool TrumpRevealed() const { return SJPanel && SJPanel->isVisible(); }
     int Trump() const;
     engine::Vec2 WorldCentre(const engine::Node* node) const;
 

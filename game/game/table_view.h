@@ -46,3 +46,49 @@ struct TableView {
     std::function<int(int seat)> playedNumber;  // the seat's played card in the trick (ace = 1)
     std::function<int(int team)> teamHands;     // hands won by team 1 or 2
 };
+
+// Binds a view to an owner that declares the state members under the names above (the table
+// screen, the tutorial, TableState), with the mode it plays and what it keeps elsewhere.
+template <class Owner>
+TableView BindTableView(Owner& o, int& mode, std::function<bool()> trumpRevealed,
+                        std::function<int(int)> playedNumber, std::function<int(int)> teamHands) {
+    return TableView{.MODENO = mode,
+                     .PlayerCard = o.PlayerCard,
+                     .SJPlayerNo = o.SJPlayerNo,
+                     .SJCardNo = o.SJCardNo,
+                     .CurrentSign = o.CurrentSign,
+                     .TurnPlayerNo = o.TurnPlayerNo,
+                     .TurnCount = o.TurnCount,
+                     .VeskaThrown = o.VeskaThrown,
+                     .IsTrumpThrown = o.IsTrumpThrown,
+                     .AceThrown = o.AceThrown,
+                     .KingThrown = o.KingThrown,
+                     .QueenThrown = o.QueenThrown,
+                     .TrumpThrownSign = o.TrumpThrownSign,
+                     .ThrowCardSign = o.ThrowCardSign,
+                     .TurnCard = o.TurnCard,
+                     .HandCount = o.HandCount,
+                     .TeamVeska1 = o.TeamVeska1,
+                     .TeamVeska2 = o.TeamVeska2,
+                     .TotalVeska = o.TotalVeska,
+                     .MyCardCount = o.MyCardCount,
+                     .trumpRevealed = std::move(trumpRevealed),
+                     .playedNumber = std::move(playedNumber),
+                     .teamHands = std::move(teamHands)};
+}
+
+// A screen keeps the played cards' numbers in their sprites' tags and the hands won in the
+// hands labels' tags; its trump is revealed while its trump panel shows.
+template <class Screen>
+TableView BindScreenTableView(Screen& s, int& mode) {
+    return BindTableView(
+        s, mode, [&s] { return s.TrumpRevealed(); },
+        [&s](int seat) {
+            return seat >= 1 && seat <= 4 && s.PlayedCard[seat] ? s.PlayedCard[seat]->getTag() : 0;
+        },
+        [&s](int team) {
+            return team >= 1 && team <= 2 && s.HandsLabel[team - 1]
+                       ? s.HandsLabel[team - 1]->getTag()
+                       : 0;
+        });
+}

@@ -100,6 +100,8 @@ class Tutorial : public ScreenLayer {
 
     // The rules' window on the members above (trick winner, recording, hand-over).
     TableView View;
+    // The trump panel shows exactly while the trump is revealed.
+    bool TrumpRevealed() const { return SJPanel && SJPanel->isVisible(); }
 
   private:
     // Build (tutorial.cpp).
@@ -138,7 +140,6 @@ class Tutorial : public ScreenLayer {
     static std::string CardFace(const CardInfo& c);
     static std::string SignIcon(int sign);
     engine::Vec2 FramePos(int seat) const { return PlayerFrame[seat]->getPosition(); }
-    bool TrumpRevealed() const { return SJPanel && SJPanel->isVisible(); }
     int Trump() const;
 
     int mode_ = 1;  // the tutorial is a hidden-trump game
