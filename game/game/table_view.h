@@ -6,14 +6,8 @@
 // A view is a handle: a const TableView still writes through to the state it is bound to.
 //
 // Arrays indexed by seat or suit use 1..4; hands use positions 1..13. The arrays are plain
-// C arrays of the sizes below, so the screen binds its own members directly:
-//
-//   TableView PlayArea::view() {
-//       return TableView{.MODENO = MODENO, .PlayerCard = PlayerCard, ...,
-//                        .trumpRevealed = [this] { return trumpPanel->isVisible(); },
-//                        .playedNumber = [this](int seat) { return playedCard[seat]->getTag(); },
-//                        .teamHands = [this](int team) { return handsLabel[team - 1]->getTag(); }};
-//   }
+// C arrays of the sizes below, so an owner binds its own members directly (BindTableView and
+// BindScreenTableView at the end of this file).
 
 #include <functional>
 
