@@ -15,6 +15,7 @@
 #include "game/game/deal_rules.h"
 #include "game/game/legality.h"
 #include "game/game/rules_cards.h"
+#include "game/game/trick_collection.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
 
@@ -240,14 +241,7 @@ void PlayArea::BuildSeats() {
         VeskaMark1[suit]->setTag(0);
         VeskaMark2[suit]->setTag(0);
     }
-    HandsLabel[0] =
-        SH.GetLabel(HandsPanel[0], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 114}, 60);
-    HandsLabel[1] =
-        SH.GetLabel(HandsPanel[1], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 86}, 60);
-    for (Label* l : HandsLabel) {
-        l->enableBold();
-        l->setTag(0);
-    }
+    BuildHandsLabels(HandsPanel, HandsLabel);
 }
 
 void PlayArea::BuildCards() {

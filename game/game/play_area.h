@@ -214,7 +214,6 @@ class PlayArea : public ScreenLayer {
     void DeclaredCardLanded(int seat);
 
     // Trick and result (play_area_trick.cpp).
-    void ShowTenPictures(int tens, int team);
     void ShowResult(int winner, int tensInLastTrick);
 
     // Helpers.

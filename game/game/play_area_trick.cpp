@@ -7,6 +7,7 @@
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
 #include "game/game/rules_cards.h"
+#include "game/game/trick_collection.h"
 #include "game/game/trick_rules.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
@@ -21,12 +22,6 @@ void ShowTagLater(Label* label, float delay) {
                                        })}));
 }
 
-void Banner(Node* parent, const std::string& file, float delay) {
-    Sprite* banner = SH.GetSprite(parent, 0.0f, file, {1024, 765}, 5);
-    banner->runAction(Sequence::create(
-        {DelayTime::create(delay), EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
-         DelayTime::create(1.0f), FadeOut::create(0.25f), RemoveSelf::create()}));
-}
 }  // namespace
 
 void PlayArea::CheckResult() {
@@ -46,37 +41,15 @@ void PlayArea::CheckResult() {
     hands->setTag(hands->getTag() + 1);
     ShowTagLater(hands, 1.25f);
 
-    Sprite* panel = HandsPanel[record.team - 1];
-    for (int seat = 1; seat <= 4; ++seat) {
-        Sprite* card = PlayedCard[seat];
-        card->runAction(Sequence::create(
-            {DelayTime::create(0.75f),
-             Spawn::create({RotateTo::create(0.5f, 0), MoveTo::create(0.5f, panel->getPosition())}),
-             CallFunc::create([card] { card->setTag(0); }), Place::create({kParked, kParked})}));
-    }
-
     const int tens = record.tens;
-    const int team = record.team;
-    HandsPanel[0]->runAction(Sequence::create(
-        {DelayTime::create(0.75f), CallFunc::create([] { PlaySound("hath_coming.mp3"); }),
-         DelayTime::create(0.25f),
-         CallFunc::create([this, tens, team] { ShowTenPictures(tens, team); }),
-         DelayTime::create(0.25f), CallFunc::create([team] {
-             if (team == 1) PlaySound("throw_veska.mp3");
-         })}));
+    CollectTrick(
+        {this, PlayedCard, HandsPanel, record.team, tens, TeamVeska1 == 4 || TeamVeska2 == 4});
 
     if (const int gameWinner = rules::CheckGameEnd(View); gameWinner != 0) {
         ShowResult(gameWinner, tens);
         return;
     }
     if (HandCount <= 12) ScheduleTurn(TurnPlayerNo, tens > 0 ? 2.0f : 1.5f);
-}
-
-void PlayArea::ShowTenPictures(int tens, int team) {
-    if (tens < 1) return;
-    PlaySound(team == 1 ? "veska_won.mp3" : "oppo_veska_won.mp3");
-    Banner(this, "VeskaWonText" + std::to_string(tens) + ".png", 0);
-    if (TeamVeska1 == 4 || TeamVeska2 == 4) Banner(this, "VeskabandText.png", 1.5f);
 }
 
 void PlayArea::ShowResult(int winner, int tensInLastTrick) {

@@ -10,6 +10,7 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/game/rules_cards.h"
+#include "game/game/trick_collection.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
 
@@ -179,14 +180,7 @@ void Tutorial::BuildSeats() {
             mark->setTag(0);
         }
     }
-    HandsLabel[0] =
-        SH.GetLabel(HandsPanel[0], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 114}, 60);
-    HandsLabel[1] =
-        SH.GetLabel(HandsPanel[1], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 86}, 60);
-    for (Label* l : HandsLabel) {
-        l->enableBold();
-        l->setTag(0);
-    }
+    BuildHandsLabels(HandsPanel, HandsLabel);
 }
 
 void Tutorial::BuildCards() {

@@ -135,7 +135,6 @@ class Tutorial : public ScreenLayer {
     void PlaySeat(int seat, CardInfo card);
     void SeatCardLanded(int seat);
     void OpenHiddenCard();
-    void ShowTenPictures(int tens, int team);
 
     static std::string CardFace(const CardInfo& c);
     static std::string SignIcon(int sign);

@@ -7,6 +7,7 @@
 #include "engine/core/action.h"
 #include "game/app/globals.h"
 #include "game/game/seat_deal.h"
+#include "game/game/trick_collection.h"
 #include "game/game/trick_rules.h"
 #include "game/screens/tutorial.h"
 #include "game/ui/sprite_helper.h"
@@ -22,12 +23,6 @@ constexpr int kQueenOfDiamond = 6;  // hand positions of the two cards the scrip
 constexpr int kTenOfSpades = 10;
 constexpr int kHiddenPosition = 13;  // the 7 of Spades
 
-void Banner(Node* parent, const std::string& file, float delay) {
-    Sprite* banner = SH.GetSprite(parent, 0.0f, file, {1024, 765}, 5);
-    banner->runAction(Sequence::create(
-        {DelayTime::create(delay), EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
-         DelayTime::create(1.0f), FadeOut::create(0.25f), RemoveSelf::create()}));
-}
 }  // namespace
 
 // --- Deal ------------------------------------------------------------------------------------
@@ -384,24 +379,9 @@ void Tutorial::CheckResult() {
     hands->setTag(hands->getTag() + 1);
     hands->setString(std::to_string(hands->getTag()));
 
-    Sprite* panel = HandsPanel[record.team - 1];
-    for (int seat = 1; seat <= 4; ++seat) {
-        Sprite* card = PlayedCard[seat];
-        card->runAction(Sequence::create(
-            {DelayTime::create(0.75f),
-             Spawn::create({RotateTo::create(0.5f, 0), MoveTo::create(0.5f, panel->getPosition())}),
-             CallFunc::create([card] { card->setTag(0); }), Place::create({kParked, kParked})}));
-    }
-
     const int tens = record.tens;
-    const int team = record.team;
-    HandsPanel[0]->runAction(Sequence::create(
-        {DelayTime::create(0.75f), CallFunc::create([] { PlaySound("hath_coming.mp3"); }),
-         DelayTime::create(0.25f),
-         CallFunc::create([this, tens, team] { ShowTenPictures(tens, team); }),
-         DelayTime::create(0.25f), CallFunc::create([team] {
-             if (team == 1) PlaySound("throw_veska.mp3");
-         })}));
+    CollectTrick(
+        {this, PlayedCard, HandsPanel, record.team, tens, TeamVeska1 == 4 || TeamVeska2 == 4});
 
     if (HandCount == 1) {
         MessageAfter(
@@ -415,11 +395,4 @@ void Tutorial::CheckResult() {
     // further card, so it only unlocks the fan.
     if (winner == 1 && HandCount <= 12)
         scheduleOnce([this](float) { AllTouchManager(); }, tens > 0 ? 2.0f : 1.5f, "humanTurn");
-}
-
-void Tutorial::ShowTenPictures(int tens, int team) {
-    if (tens < 1) return;
-    PlaySound(team == 1 ? "veska_won.mp3" : "oppo_veska_won.mp3");
-    Banner(this, "VeskaWonText" + std::to_string(tens) + ".png", 0);
-    if (TeamVeska1 == 4 || TeamVeska2 == 4) Banner(this, "VeskabandText.png", 1.5f);
 }
