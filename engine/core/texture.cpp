@@ -62,6 +62,23 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
     return texture;
 }
 
+Texture* TextureCache::find(const std::string& name) const {
+    auto found = textures_.find(name);
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+Texture* TextureCache::add(const std::string& name, int width, int height,
+                           std::vector<std::uint8_t> rgba) {
+    auto* texture = new Texture(name, width, height, std::move(rgba));
+    textures_.insert_or_assign(name, Ptr<Texture>(texture));
+    texture->release();  // the cache's Ptr holds it now
+    return texture;
+}
+
+void TextureCache::remove(const std::string& name) {
+    textures_.erase(name);
+}
+
 Texture* TextureCache::white() {
     if (!white_) {
         auto* t = new Texture("<white>", 1, 1, {255, 255, 255, 255});

@@ -50,6 +50,13 @@ class TextureCache {
 
     // Never null: a missing picture gives the placeholder (and one log line per name).
     Texture* get(const std::string& fileOrPath);
+    // The picture cached under a name, or nullptr; never loads.
+    Texture* find(const std::string& name) const;
+    // Caches pixels the caller decoded (a photo) under a name, replacing what was there, so
+    // later get() calls by that name draw them without reading the file again.
+    Texture* add(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba);
+    // Forgets one picture (sprites that show it keep their own reference).
+    void remove(const std::string& name);
     // A 1×1 white picture, used to draw colour layers.
     Texture* white();
     void clear();

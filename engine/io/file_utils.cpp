@@ -1,14 +1,14 @@
 #include "engine/io/file_utils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -82,14 +82,16 @@ std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {
     return {};
 }
 
-std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string& nameOrPath) const {
+std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string& nameOrPath,
+                                                                std::size_t maxBytes) const {
     std::string path = fullPathFor(nameOrPath);
     if (path.empty()) return std::nullopt;
-    return readFileBytes(path);
+    return readFileBytes(path, maxBytes);
 }
 
-std::optional<std::string> FileUtils::readText(const std::string& nameOrPath) const {
-    auto bytes = readBytes(nameOrPath);
+std::optional<std::string> FileUtils::readText(const std::string& nameOrPath,
+                                               std::size_t maxBytes) const {
+    auto bytes = readBytes(nameOrPath, maxBytes);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -119,13 +121,70 @@ void FileUtils::setApplicationName(const std::string& name) {
     applicationName_ = name.empty() ? "game" : name;
 }
 
-std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+std::string byteSizeText(std::uint64_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileRead r;
+    auto refuse = [&](std::string why) {
+        r.status = FileRead::Status::Refused;
+        r.why = std::move(why);
+        r.bytes.clear();
+        return std::move(r);
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            r.why = "does not exist";
+            return r;
+        }
+        return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return refuse(std::string("cannot be examined: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
+    if (!S_ISREG(st.st_mode)) return refuse("is not a regular file (a pipe, device or socket)");
+    auto tooLarge = [&](std::uint64_t size) {
+        return refuse("is " + std::to_string(size) + " bytes, more than the " +
+                      byteSizeText(maxBytes) + " allowed");
+    };
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) return tooLarge(size);
+    // One byte more than fstat said is asked for, to see the end (or a file that grew).
+    r.bytes.resize(static_cast<std::size_t>(size) + 1);
+    std::size_t done = 0;
+    while (true) {
+        if (done == r.bytes.size()) {
+            if (done > maxBytes) return tooLarge(done);
+            r.bytes.resize(std::min(done * 2, maxBytes + 1));
+        }
+        ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (done > maxBytes) return tooLarge(done);
+    r.bytes.resize(done);
+    r.status = FileRead::Status::Read;
+    return r;
+}
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path,
+                                                       std::size_t maxBytes, std::string* error) {
+    FileRead r = readRegularFile(path, maxBytes);
+    if (!r.ok()) {
+        if (error) *error = path + " " + r.why;
+        return std::nullopt;
+    }
+    return std::move(r.bytes);
 }
 
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size,

@@ -29,8 +29,10 @@ class FileUtils {
     std::string fullPathFor(const std::string& nameOrPath) const;
     bool exists(const std::string& nameOrPath) const { return !fullPathFor(nameOrPath).empty(); }
 
-    std::optional<std::vector<std::uint8_t>> readBytes(const std::string& nameOrPath) const;
-    std::optional<std::string> readText(const std::string& nameOrPath) const;
+    // Found as above and read with readFileBytes' checks and cap.
+    std::optional<std::vector<std::uint8_t>> readBytes(const std::string& nameOrPath,
+                                                       std::size_t maxBytes) const;
+    std::optional<std::string> readText(const std::string& nameOrPath, std::size_t maxBytes) const;
 
     // The folder the game may write to (settings, saved photos), ending in '/'. Created when
     // missing. Until a host sets one it is the user's data folder ($XDG_DATA_HOME, else
@@ -47,8 +49,25 @@ class FileUtils {
     std::string applicationName_ = "game";
 };
 
-// Reads a whole file at an exact path (no search); nullopt when it cannot be read.
-std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path);
+// What reading one file found. Only a regular file is read: the path is opened without
+// blocking (a pipe in place of a file would wait forever for a writer), checked with fstat,
+// and refused when it is larger than the caller's cap, before any of it is in memory.
+struct FileRead {
+    enum class Status { Read, Missing, Refused };
+    Status status = Status::Missing;
+    std::vector<std::uint8_t> bytes;
+    std::string why;  // for Missing and Refused: "is a folder, not a file", ...
+    bool ok() const { return status == Status::Read; }
+};
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
+
+// The same for callers that only need the bytes: nullopt, and *error set to the path and
+// the reason, when the file is missing or refused.
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path,
+                                                       std::size_t maxBytes,
+                                                       std::string* error = nullptr);
+// "64 MiB", "512 KiB" or "1000 bytes", for the lines that name a cap.
+std::string byteSizeText(std::uint64_t bytes);
 // Writes a whole file: a temporary beside it, synced, then renamed over the target, so a
 // reader never sees half a file. False (and *error set) on failure.
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size,

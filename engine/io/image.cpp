@@ -190,13 +190,13 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, const Imag
 
 std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits& limits,
                                      std::string* error) {
-    auto bytes = readFileBytes(path);
-    if (!bytes) {
-        setError(error, path + ": cannot be read");
+    FileRead file = readRegularFile(path, limits.maxFileBytes);
+    if (!file.ok()) {
+        setError(error, path + ": " + file.why);
         return std::nullopt;
     }
     std::string why;
-    auto image = decodeImage(*bytes, limits, &why);
+    auto image = decodeImage(file.bytes, limits, &why);
     if (!image) setError(error, path + ": " + why);
     return image;
 }

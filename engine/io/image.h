@@ -23,6 +23,7 @@ struct Image {
 struct ImageLimits {
     int maxWidth = 8192, maxHeight = 8192;
     std::size_t maxBytes = std::size_t{128} << 20;  // of the decoded RGBA pixels
+    std::size_t maxFileBytes = std::size_t{64} << 20;  // of the file, checked before reading
 };
 
 // nullopt and a one-line *error for anything that is not a complete, sane PNG or JPEG.

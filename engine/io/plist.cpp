@@ -590,10 +590,10 @@ ValueMap readPlistDictionary(const std::string& nameOrPath, std::string* error) 
     if (error) error->clear();
     std::string path = FileUtils::shared().fullPathFor(nameOrPath);
     if (path.empty()) return setError("file not found");
-    auto text = readFileBytes(path);
-    if (!text) return setError("cannot be read");
+    FileRead text = readRegularFile(path, kMaxPlistFileBytes);
+    if (!text.ok()) return setError(text.why);
     PlistResult result =
-        parsePlist(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+        parsePlist(std::string_view(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()));
     if (!result.ok()) return setError(result.error);
     if (!result.value.isMap()) {
         return setError(std::string("the root is ") + kindName(result.value) +

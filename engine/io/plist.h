@@ -73,5 +73,7 @@ PlistResult parsePlist(std::string_view xml);
 // malformed one or another kind of root gives an empty map and a one-line *error
 // ("<name>: <problem>"). Never throws.
 ValueMap readPlistDictionary(const std::string& nameOrPath, std::string* error = nullptr);
+// A property-list file larger than this is refused unread (ours are a few KiB).
+inline constexpr std::size_t kMaxPlistFileBytes = std::size_t{8} << 20;
 
 }  // namespace engine

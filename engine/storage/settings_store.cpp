@@ -12,41 +12,29 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/io/file_utils.h"
+
 namespace engine {
 
 namespace {
 
-struct FileRead {
+struct StoreRead {
     enum State { Missing, Read, Unreadable } state = Missing;
     std::string bytes;
     std::string why;
 };
 
-FileRead readWhole(const std::string& path) {
-    FileRead r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            r.state = FileRead::Unreadable;
-            r.why = std::string("cannot be read: ") + std::strerror(errno);
-        }
+StoreRead readStoreFile(const std::string& path) {
+    FileRead file = readRegularFile(path, kMaxStoreFileBytes);
+    StoreRead r;
+    r.why = file.why;
+    if (file.status == FileRead::Status::Missing) return r;
+    if (!file.ok()) {
+        r.state = StoreRead::Unreadable;
         return r;
     }
-    char buf[16384];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            r.state = FileRead::Unreadable;
-            r.why = std::string("cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            return r;
-        }
-        if (n == 0) break;
-        r.bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    r.state = FileRead::Read;
+    r.state = StoreRead::Read;
+    r.bytes.assign(file.bytes.begin(), file.bytes.end());
     return r;
 }
 
@@ -153,20 +141,20 @@ bool SettingsStore::open(const std::string& path) {
     mainKeptAside_ = true;
 
     const std::string backupPath = path + ".bak";
-    FileRead main = readWhole(path);
-    FileRead backup = readWhole(backupPath);
+    StoreRead main = readStoreFile(path);
+    StoreRead backup = readStoreFile(backupPath);
     std::map<std::string, SettingValue> mainValues, backupValues;
     std::string mainWhy = main.why, backupWhy = backup.why;
-    bool mainOk = main.state == FileRead::Read && decodeSettings(main.bytes, mainValues, &mainWhy);
+    bool mainOk = main.state == StoreRead::Read && decodeSettings(main.bytes, mainValues, &mainWhy);
     bool backupOk =
-        backup.state == FileRead::Read && decodeSettings(backup.bytes, backupValues, &backupWhy);
+        backup.state == StoreRead::Read && decodeSettings(backup.bytes, backupValues, &backupWhy);
 
     if (mainOk) {
         values_ = std::move(mainValues);
         onDisk_ = std::move(main.bytes);
         if (backupOk) {
             backupOnDisk_ = std::move(backup.bytes);
-        } else if (backup.state != FileRead::Missing) {
+        } else if (backup.state != StoreRead::Missing) {
             // The store is fine; keep the broken backup for inspection so the next flush
             // does not overwrite it.
             std::string aside = keepAside(backupPath);
@@ -176,10 +164,10 @@ bool SettingsStore::open(const std::string& path) {
         }
         return true;
     }
-    if (main.state == FileRead::Missing && backup.state == FileRead::Missing) return true;
+    if (main.state == StoreRead::Missing && backup.state == StoreRead::Missing) return true;
 
     std::string line = "settings: " + path;
-    if (main.state == FileRead::Missing) {
+    if (main.state == StoreRead::Missing) {
         line += " is missing";
     } else {
         std::string aside = keepAside(path);
@@ -193,7 +181,7 @@ bool SettingsStore::open(const std::string& path) {
         backupOnDisk_ = std::move(backup.bytes);
         line += "; loaded the backup " + backupPath + " (" + std::to_string(values_.size()) +
                 " entries)";
-    } else if (backup.state == FileRead::Missing) {
+    } else if (backup.state == StoreRead::Missing) {
         line += "; there is no backup, starting empty";
     } else {
         std::string aside = keepAside(backupPath);

@@ -7,6 +7,7 @@
 // file as "<name>.bak". On open, a damaged store is reported in one line on stderr, moved
 // aside as "<name>.corrupt-<n>" (never deleted or overwritten) and the backup is loaded.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@
 namespace engine {
 
 using SettingValue = std::variant<bool, int, double, std::string>;
+
+// A store file larger than this is treated as damaged without reading it.
+inline constexpr std::size_t kMaxStoreFileBytes = std::size_t{16} << 20;
 
 // "bool", "int", "double" or "text".
 const char* settingTypeName(const SettingValue& value);

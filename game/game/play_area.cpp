@@ -17,6 +17,7 @@
 #include "game/game/rules_cards.h"
 #include "game/game/trick_collection.h"
 #include "game/screens/navigation.h"
+#include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
 
 using namespace engine;
@@ -202,14 +203,8 @@ void PlayArea::BuildSeats() {
         AvatarClip[seat - 1] = clip;
 
         const std::string photo = seat == 1 ? store.getString(key::PLAYERIMAGEPATH) : "";
-        if (!photo.empty()) {
-            Avatar[seat] = Sprite::create(photo);
-            const float w = Avatar[seat]->getContentSize().width;
-            Avatar[seat]->setScale(w > 0 ? 197.0f / w : 1.0f);
-        } else {
-            Avatar[seat] =
-                Sprite::create("PA_PlayerIcon_" + std::to_string(PLAYERIMAGENO[seat]) + ".png");
-        }
+        Avatar[seat] = Sprite::create();
+        Profile::ShowPhotoOrAvatar(Avatar[seat], photo, PLAYERIMAGENO[seat]);
         clip->addChild(Avatar[seat]);
 
         const Vec2 namePos{mid.x, mid.y - 90};

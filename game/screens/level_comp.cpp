@@ -12,6 +12,7 @@
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
 #include "game/screens/navigation.h"
+#include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
 
 using namespace engine;
@@ -159,15 +160,9 @@ void LevelComp::BuildPlayer(int seat, float x) {
     Sprite* avatar = nullptr;
     std::string name;
     if (seat == 1) {
-        const std::string photo = SettingsStore::shared().getString(key::PLAYERIMAGEPATH);
-        if (!photo.empty()) {
-            avatar = SH.GetSprite(clip, 1.0f, photo, {0, 0});
-            float w = avatar->getContentSize().width;
-            if (w > 0) avatar->setScale(197 / w);
-        } else {
-            avatar = SH.GetSprite(clip, 1.0f, PictureNumbered("PA_PlayerIcon_", PLAYERIMAGENO[1]),
-                                  {0, 0});
-        }
+        avatar = SH.GetSprite(clip);
+        Profile::ShowPhotoOrAvatar(avatar, SettingsStore::shared().getString(key::PLAYERIMAGEPATH),
+                                   PLAYERIMAGENO[1]);
         name = SettingsStore::shared().getString(key::PLAYERNAME);
         if (name == "Guest") name = "You";
     } else {

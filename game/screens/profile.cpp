@@ -1,10 +1,12 @@
 #include "game/screens/profile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
+#include "engine/core/texture.h"
 #include "engine/io/image.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
@@ -60,25 +62,37 @@ PlayerPictureParts Profile::BuildPlayerPicture(Sprite* frame) {
     frame->addChild(parts.clip);
 
     parts.picture = SH.GetSprite(parts.clip);
-    const std::string path = Store().getString(key::PLAYERIMAGEPATH);
-    if (path.empty() || !ShowPhoto(parts.picture, path))
-        ShowAvatar(parts.picture, ShownAvatar(Store().getInt(key::PLAYERAVTARNO)));
+    ShowPhotoOrAvatar(parts.picture, Store().getString(key::PLAYERIMAGEPATH),
+                      ShownAvatar(Store().getInt(key::PLAYERAVTARNO)));
     return parts;
 }
 
 bool Profile::ShowPhoto(Sprite* picture, const std::string& path) {
-    // Read the file first: an unreadable photo must not reach the picture cache as a
-    // placeholder, and the caller decides what to show instead.
-    std::string error;
-    std::optional<Image> image = decodeImageFile(path, {}, &error);
-    if (!image || image->empty()) {
-        std::fprintf(stderr, "[profile] the photo cannot be shown: %s\n", error.c_str());
-        return false;
+    if (path.empty()) return false;
+    TextureCache& cache = TextureCache::shared();
+    Texture* cached = cache.find(path);
+    if (!cached || cached->isPlaceholder()) {
+        // Decoded here, once: an unreadable photo must not reach the picture cache as a
+        // placeholder, and the caller decides what to show instead.
+        std::string error;
+        std::optional<Image> image = decodeImageFile(path, {}, &error);
+        if (!image || image->empty()) {
+            std::fprintf(stderr, "[profile] the photo cannot be shown: %s\n", error.c_str());
+            return false;
+        }
+        if (std::max(image->width, image->height) > kPhotoSide) {
+            *image = scaleDown(*image, kPhotoSide);
+        }
+        cache.add(path, image->width, image->height, std::move(image->rgba));
     }
-    picture->setTexture(path);
+    picture->setTexture(path);  // from the cache
     float width = picture->getContentSize().width;
     picture->setScale(width > 0 ? kPhotoWidth / width : 1.0f);
     return true;
+}
+
+void Profile::ShowPhotoOrAvatar(Sprite* picture, const std::string& path, int avatar) {
+    if (!ShowPhoto(picture, path)) ShowAvatar(picture, avatar);
 }
 
 void Profile::ShowAvatar(Sprite* picture, int avatar) {

@@ -46,9 +46,14 @@ class Profile : public ScreenLayer {
     // Builds the clip at the frame's middle and the picture inside it from the stored
     // PLAYERIMAGEPATH / PLAYERAVTARNO.
     static PlayerPictureParts BuildPlayerPicture(engine::Sprite* frame);
-    // The photo at `path`, 197 units wide. When it cannot be read the picture shows the stored
-    // avatar instead (one line on stderr) and the answer is false.
+    // The photo at `path`, 197 units wide. The file is decoded once, shrunk to at most
+    // kPhotoSide pixels a side and kept in the picture cache under its path, so every screen
+    // after the first shows it without reading it again. When it cannot be read nothing
+    // changes (one line on stderr) and the answer is false: the caller shows the avatar.
     static bool ShowPhoto(engine::Sprite* picture, const std::string& path);
+    // The stored photo, or the avatar when there is none or it cannot be read (the table and
+    // the result screen; the avatar number is the picture's "PA_PlayerIcon_" number).
+    static void ShowPhotoOrAvatar(engine::Sprite* picture, const std::string& path, int avatar);
     // "PA_PlayerIcon_%d.png" of `avatar` at scale 1.
     static void ShowAvatar(engine::Sprite* picture, int avatar);
 
@@ -61,6 +66,7 @@ class Profile : public ScreenLayer {
     static constexpr int kCells = 48;
     static constexpr int kNameLength = 9;
     static constexpr float kPhotoWidth = 197.0f;
+    static constexpr int kPhotoSide = 1024;
     static constexpr float kAvatarListScale = 1.3f;
 
     engine::Sprite* Background = nullptr;

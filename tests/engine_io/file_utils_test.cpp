@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/engine_io/temp_dir.h"
@@ -50,17 +54,61 @@ TEST(FileUtils, ReadsWholeFilesAndAnswersNulloptWhenItCannot) {
     FileUtils files;
     files.addSearchPath(dir.path());
 
-    auto bytes = files.readBytes("a.bin");
+    auto bytes = files.readBytes("a.bin", 1024);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), binary);
-    EXPECT_EQ(files.readText("名前.txt"), "Zoë\n");
-    EXPECT_EQ(files.readText("missing.txt"), std::nullopt);
-    EXPECT_EQ(files.readBytes(dir.path()), std::nullopt);  // a folder
+    EXPECT_EQ(files.readText("名前.txt", 1024), "Zoë\n");
+    EXPECT_EQ(files.readText("missing.txt", 1024), std::nullopt);
+    EXPECT_EQ(files.readBytes(dir.path(), 1024), std::nullopt);  // a folder
 
     dir.write("empty", "");
-    auto empty = files.readBytes("empty");
+    auto empty = files.readBytes("empty", 1024);
     ASSERT_TRUE(empty);  // an empty file is still a file
     EXPECT_TRUE(empty->empty());
+}
+
+// Only regular files within the caller's cap are read; anything else is refused with a reason,
+// at once: a pipe in place of a file must not block, a folder must not throw.
+TEST(FileUtils, ReadsOnlyRegularFilesWithinTheCap) {
+    TempDir dir;
+    dir.write("small", "12345678");
+    dir.write("empty", "");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ::symlink(dir.file("small").c_str(), dir.file("link").c_str());
+    ::symlink(dir.file("pipe").c_str(), dir.file("pipe-link").c_str());
+    using Status = engine::FileRead::Status;
+    struct Case {
+        const char* name;
+        std::size_t cap;
+        Status status;
+        const char* why;  // a part of the reason
+    };
+    const Case cases[] = {
+        {"small", 8, Status::Read, ""},  // exactly the cap
+        {"small", 7, Status::Refused, "is 8 bytes, more than the 7 bytes allowed"},
+        {"empty", 0, Status::Read, ""},
+        {"link", 100, Status::Read, ""},  // a link to a file is that file
+        {"missing", 100, Status::Missing, "does not exist"},
+        {"small/below", 100, Status::Missing, "does not exist"},
+        {"", 100, Status::Refused, "is a folder"},  // the folder itself
+        {"pipe", 100, Status::Refused, "not a regular file"},
+        {"pipe-link", 100, Status::Refused, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        engine::FileRead r = engine::readRegularFile(dir.file(c.name), c.cap);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_NE(r.why.find(c.why), std::string::npos) << c.name << ": " << r.why;
+        EXPECT_EQ(r.bytes.size(), c.status == Status::Read ? std::min<std::size_t>(c.cap, 8) : 0)
+            << c.name;
+    }
+    EXPECT_EQ(engine::readRegularFile("/dev/zero", 1 << 20).status, Status::Refused);
+
+    std::string error;
+    EXPECT_FALSE(engine::readFileBytes(dir.path(), 100, &error));
+    EXPECT_EQ(error, dir.path() + " is a folder, not a file");
+    EXPECT_EQ(engine::byteSizeText(std::size_t{64} << 20), "64 MiB");
+    EXPECT_EQ(engine::byteSizeText(3072), "3 KiB");
+    EXPECT_EQ(engine::byteSizeText(1000), "1000 bytes");
 }
 
 TEST(FileUtils, WritablePathIsCreatedWhenMissing) {
@@ -86,7 +134,7 @@ TEST(FileUtils, AtomicWriteReplacesTheWholeFile) {
     std::string path = dir.write("shot.png", "old contents that are longer");
     std::string error;
     ASSERT_TRUE(engine::writeFileAtomically(path, "new", 3, &error)) << error;
-    auto bytes = engine::readFileBytes(path);
+    auto bytes = engine::readFileBytes(path, 1024);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "new");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));

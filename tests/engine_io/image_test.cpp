@@ -1,6 +1,7 @@
 #include "engine/io/image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -26,7 +27,7 @@ using engine::ImageLimits;
 using testing_support::TempDir;
 
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
-    auto b = engine::readFileBytes(path);
+    auto b = engine::readFileBytes(path, std::size_t{64} << 20);
     return b ? *b : std::vector<std::uint8_t>{};
 }
 
@@ -281,12 +282,30 @@ TEST(Image, LimitsAreCheckedFromTheHeader) {
 
 TEST(Image, FileErrorsNameThePath) {
     TempDir dir;
-    std::string error;
-    EXPECT_FALSE(decodeImageFile(dir.file("missing.png"), {}, &error));
-    EXPECT_EQ(error, dir.file("missing.png") + ": cannot be read");
     dir.write("bad.png", "not a picture");
-    EXPECT_FALSE(decodeImageFile(dir.file("bad.png"), {}, &error));
-    EXPECT_EQ(error, dir.file("bad.png") + ": not a PNG or JPEG picture");
+    dir.write("big.png", std::string(2000, 'x'));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0600), 0);
+    ImageLimits small;
+    small.maxFileBytes = 1000;
+    struct Case {
+        std::string name;
+        ImageLimits limits;
+        std::string expected;
+    };
+    // A folder or a pipe named as a picture is refused at once, never thrown or waited on.
+    const Case cases[] = {
+        {"missing.png", {}, "does not exist"},
+        {"bad.png", {}, "not a PNG or JPEG picture"},
+        {"", {}, "is a folder, not a file"},
+        {"pipe.png", {}, "is not a regular file (a pipe, device or socket)"},
+        {"big.png", small, "is 2000 bytes, more than the 1000 bytes allowed"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(decodeImageFile(dir.file(c.name), c.limits, &error));
+        EXPECT_EQ(error, dir.file(c.name) + ": " + c.expected);
+    }
+    std::string error;
 
     EXPECT_FALSE(encodePng(Image{}, dir.file("e.png"), &error));
     EXPECT_NE(error.find("nothing to write"), std::string::npos);

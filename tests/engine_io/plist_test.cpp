@@ -206,7 +206,7 @@ TEST(Plist, DeepNestingIsAnErrorNotAStackOverflow) {
 
 TEST(Plist, EveryPrefixOfAGoodFileIsHandled) {
     // A file cut anywhere (a full disk, a killed download) must give an error, never a crash.
-    auto text = engine::readFileBytes(fixture("good.plist"));
+    auto text = engine::readFileBytes(fixture("good.plist"), engine::kMaxPlistFileBytes);
     ASSERT_TRUE(text);
     std::string xml(text->begin(), text->end());
     for (std::size_t n = 0; n < xml.size(); ++n) {
@@ -219,7 +219,7 @@ TEST(Plist, EveryPrefixOfAGoodFileIsHandled) {
 }
 
 TEST(Plist, RandomDamageNeverCrashes) {
-    auto text = engine::readFileBytes(fixture("good.plist"));
+    auto text = engine::readFileBytes(fixture("good.plist"), engine::kMaxPlistFileBytes);
     ASSERT_TRUE(text);
     const std::string original(text->begin(), text->end());
     const char alphabet[] = "<>/&;#x\"' \n!-[]?abcdikeystrngtruefalse0123456789\xC3\xA9\xF0";

@@ -1,6 +1,7 @@
 #include "engine/storage/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -221,6 +222,37 @@ TEST(SettingsStore, BothCopiesDamagedStartsEmptyAndKeepsBoth) {
     s.setInt("coins", 5);
     EXPECT_TRUE(s.flush());
     EXPECT_EQ(SettingsStore(t.path).getInt("coins"), 5);
+}
+
+// Something other than a readable file in the store's place is damage like any other, found at
+// once: a pipe must not block the start, a huge file is not read into memory.
+TEST(SettingsStore, NonFilesAndHugeFilesInPlaceOfTheStoreLoadTheBackup) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }, "is a folder"},
+        {"huge", [](const std::string& p) { fs::resize_file(p, engine::kMaxStoreFileBytes + 1); },
+         "more than the 16 MiB allowed"},
+    };
+    for (const auto& c : cases) {
+        TwoSaves t;
+        fs::remove(t.path);
+        if (std::string(c.what) == "huge") spit(t.path, "");
+        c.make(t.path);
+        SettingsStore s;
+        std::string err = stderrOf([&] { EXPECT_TRUE(s.open(t.path)) << c.what; });
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(s.getInt("coins"), 100) << c.what;
+        EXPECT_TRUE(fs::exists(t.path + ".corrupt-1")) << c.what;
+        s.setInt("coins", 101);
+        EXPECT_TRUE(s.flush()) << c.what;
+        EXPECT_EQ(SettingsStore(t.path).getInt("coins"), 101) << c.what;
+    }
 }
 
 TEST(SettingsStore, MissingStoreWithABackupLoadsTheBackup) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -162,6 +163,7 @@ TEST_F(MainScreenTest, CoinLabelIsFittedToItsRoom) {
 TEST_F(MainScreenTest, PlayerPictureShowsThePhotoOrTheAvatar) {
     start();
     std::string dir = std::filesystem::temp_directory_path() / "veska-main-photo";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string photo = dir + "/wide.png";
     Image img;
@@ -169,6 +171,7 @@ TEST_F(MainScreenTest, PlayerPictureShowsThePhotoOrTheAvatar) {
     img.height = 300;
     img.rgba.assign(static_cast<std::size_t>(img.width * img.height * 4), 200);
     ASSERT_TRUE(encodePng(img, photo));
+    ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);
     std::filesystem::path broken = std::filesystem::path(dir) / "broken.png";
     {
         std::FILE* f = std::fopen(broken.c_str(), "w");
@@ -183,7 +186,10 @@ TEST_F(MainScreenTest, PlayerPictureShowsThePhotoOrTheAvatar) {
     };
     for (const Case& c : {Case{photo, photo, 0.5f}, Case{"", "PA_PlayerIcon_7.png", 1.0f},
                           Case{broken.string(), "PA_PlayerIcon_7.png", 1.0f},
-                          Case{dir + "/gone.png", "PA_PlayerIcon_7.png", 1.0f}}) {
+                          Case{dir + "/gone.png", "PA_PlayerIcon_7.png", 1.0f},
+                          // A folder or a pipe where the photo was: no throw, no wait.
+                          Case{dir, "PA_PlayerIcon_7.png", 1.0f},
+                          Case{dir + "/pipe.png", "PA_PlayerIcon_7.png", 1.0f}}) {
         SCOPED_TRACE(c.path);
         Store().setString(key::PLAYERIMAGEPATH, c.path);
         Store().setInt(key::PLAYERAVTARNO, 7);

@@ -132,27 +132,32 @@ TEST(LevelCompSettle, StakeAndCountersAndColumns) {
 }
 
 TEST(LevelCompNames, GuestIsCalledYouAndAPhotoIsFittedToTheFrame) {
+    // A photo that is gone shows the avatar, as everywhere else.
+    enum Photo { None, Present, Gone };
     struct Case {
         const char* stored;
         const char* shown;
-        bool photo;
+        Photo photo;
     };
-    for (Case c :
-         {Case{"Guest", "You", false}, Case{"Mira", "Mira", true}, Case{"guest", "guest", false}}) {
+    for (Case c : {Case{"Guest", "You", None}, Case{"Mira", "Mira", Present},
+                   Case{"guest", "guest", None}, Case{"Mira", "Mira", Gone}}) {
         HeadlessGame game;
         game.start();
         FinishGame(1, 500, 0);
         Store().setString(key::PLAYERNAME, c.stored);
-        // Any picture on disk stands in for the player's photo: the 2048 wide background.
+        // Any picture on disk stands in for the player's photo: the 2048 wide background,
+        // kept at 1024 a side once loaded.
         const std::string photo = FileUtils::shared().fullPathFor("PA_BG.jpg");
         ASSERT_FALSE(photo.empty());
-        Store().setString(key::PLAYERIMAGEPATH, c.photo ? photo : "");
+        Store().setString(key::PLAYERIMAGEPATH, c.photo == Present ? photo
+                                                : c.photo == Gone  ? photo + ".gone.png"
+                                                                   : "");
         ASSERT_TRUE(game.showScreen("LevelComp"));
         auto* s = dynamic_cast<LevelComp*>(Running()->getChildren().front());
         EXPECT_EQ(s->NameLabel[1]->getString(), c.shown);
-        if (c.photo) {
+        if (c.photo == Present) {
             EXPECT_EQ(s->Avatar[1]->describeFile(), photo);
-            EXPECT_FLOAT_EQ(s->Avatar[1]->getScale(), 197.0f / 2048);
+            EXPECT_FLOAT_EQ(s->Avatar[1]->getScale(), 197.0f / 1024);
         } else {
             EXPECT_EQ(s->Avatar[1]->describeFile(), "PA_PlayerIcon_11.png");
             EXPECT_FLOAT_EQ(s->Avatar[1]->getScale(), 1.0f);

@@ -1,9 +1,13 @@
 // The opening of a game: seat identities, the stake, the first-turn draw on the table, the deal
 // order and the deck's last card, and the layout of the fan.
 
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "engine/core/sprite.h"
+#include "engine/core/texture.h"
+#include "engine/io/file_utils.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/settings_keys.h"
 #include "game/game/rules_cards.h"
@@ -32,6 +36,30 @@ TEST_F(TableTest, ComputerSeatsNeverShareANameOrAnAvatar) {
             EXPECT_FALSE(table->NameLabel[seat]->getString().empty()) << seat;
             // A seat's name and avatar come from the same half of the lists.
             EXPECT_EQ(PLAYERNAMENO[seat] <= 100, PLAYERIMAGENO[seat] <= 50) << seat;
+        }
+    }
+}
+
+// The player's seat shows the stored photo, or the avatar where the photo cannot be shown (as
+// the main screen and the profile do), never the missing-picture placeholder.
+TEST_F(TableTest, PlayerSeatShowsThePhotoOrFallsBackToTheAvatar) {
+    const std::string photo = engine::FileUtils::shared().fullPathFor("PA_BG.jpg");
+    ASSERT_FALSE(photo.empty());
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    game.start();  // the store is the game's own from here on
+    for (const std::string& stored : {photo, folder + "/veska-no-such-photo.png", folder}) {
+        SCOPED_TRACE(stored);
+        engine::SettingsStore::shared().setString(key::PLAYERIMAGEPATH, stored);
+        open(2);
+        engine::Sprite* seat = table->Avatar[1];
+        ASSERT_NE(seat, nullptr);
+        ASSERT_NE(seat->getTexture(), nullptr);
+        EXPECT_FALSE(seat->getTexture()->isPlaceholder());
+        if (stored == photo) {
+            EXPECT_EQ(seat->getFile(), photo);
+            EXPECT_FLOAT_EQ(seat->getContentSize().width * seat->getScale(), 197.0f);
+        } else {
+            EXPECT_EQ(seat->getFile(), "PA_PlayerIcon_" + std::to_string(PLAYERIMAGENO[1]) + ".png");
         }
     }
 }
