@@ -1,5 +1,6 @@
 #include "engine/bridge/host_registry.h"
 
+#include <iterator>
 #include <utility>
 
 namespace engine::bridge {
@@ -53,7 +54,8 @@ std::unique_ptr<StaticMethod> HostRegistry::findStatic(const std::string& classP
     Key key{classPath, method, signature};
     auto it = handlers_.find(key);
     if (it == handlers_.end()) {
-        failed_.push_back(classPath + "." + method + " " + signature);
+        std::string name = classPath + "." + method + " " + signature;
+        if (failedSeen_.insert(name).second) failed_.push_back(std::move(name));
         return nullptr;
     }
     return std::make_unique<Method>(*this, std::move(key), it->second);
@@ -61,17 +63,30 @@ std::unique_ptr<StaticMethod> HostRegistry::findStatic(const std::string& classP
 
 void HostRegistry::record(HostCall call) {
     std::lock_guard lock(mutex_);
+    if (keep_ == 0) return;
+    if (calls_.size() == keep_) {
+        calls_.pop_front();
+        ++dropped_;
+    }
     calls_.push_back(std::move(call));
 }
 
 std::vector<HostCall> HostRegistry::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
+}
+
+std::size_t HostRegistry::droppedCalls() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
 }
 
 std::vector<HostCall> HostRegistry::takeCalls() {
     std::lock_guard lock(mutex_);
-    return std::exchange(calls_, {});
+    std::vector<HostCall> out(std::make_move_iterator(calls_.begin()),
+                              std::make_move_iterator(calls_.end()));
+    calls_.clear();
+    return out;
 }
 
 void HostRegistry::clearCalls() {
@@ -87,6 +102,7 @@ std::vector<std::string> HostRegistry::failedLookups() const {
 void HostRegistry::clearFailedLookups() {
     std::lock_guard lock(mutex_);
     failed_.clear();
+    failedSeen_.clear();
 }
 
 }  // namespace engine::bridge

@@ -1,13 +1,18 @@
 #pragma once
 // The in-process bridge backend: desktop, web and headless hosts register their answers to
 // the library's host calls under the same class path, method and signature a phone's host
-// classes have. Every call that reaches a handler is recorded, so tests and the headless
-// driver can see exactly what the library asked of its host.
+// classes have. Tests and the headless driver ask for the calls that reach a handler to be
+// recorded, so they can see exactly what the library asked of its host; the game itself
+// records nothing (the main screen alone makes calls every frame), and even a recording
+// registry keeps only the latest calls.
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -28,6 +33,13 @@ struct HostCall {
 
 class HostRegistry : public Backend {
   public:
+    // How many calls a recording tool keeps (the oldest go first): hours of frames in the
+    // driver, far more than any test makes between two looks.
+    static constexpr std::size_t kKeepForTools = 20000;
+
+    // Keeps the latest `keepCalls` calls; 0 records none.
+    explicit HostRegistry(std::size_t keepCalls = 0) : keep_(keepCalls) {}
+
     // Registering the same name and signature again replaces the handler.
     void add(const std::string& classPath, const std::string& method, const std::string& signature,
              HostHandler handler);
@@ -42,14 +54,17 @@ class HostRegistry : public Backend {
                                              const std::string& method,
                                              const std::string& signature) override;
 
-    // Calls made, oldest first. A method found before must not be called after the registry
-    // is destroyed.
+    // Calls made, oldest first (the latest ones kept). A method found before must not be
+    // called after the registry is destroyed.
     std::vector<HostCall> calls() const;
+    // Calls that were not kept because newer ones took their place.
+    std::size_t droppedCalls() const;
     // Returns the calls made since the last take and forgets them.
     std::vector<HostCall> takeCalls();
     void clearCalls();
 
-    // Lookups that found nothing ("class.method signature"), to spot a misspelt name.
+    // Lookups that found nothing ("class.method signature"), each name once, to spot a
+    // misspelt name.
     std::vector<std::string> failedLookups() const;
     void clearFailedLookups();
 
@@ -61,8 +76,11 @@ class HostRegistry : public Backend {
 
     mutable std::mutex mutex_;
     std::map<Key, std::shared_ptr<const HostHandler>> handlers_;
-    std::vector<HostCall> calls_;
+    std::size_t keep_;
+    std::deque<HostCall> calls_;
+    std::size_t dropped_ = 0;
     std::vector<std::string> failed_;
+    std::set<std::string> failedSeen_;
 };
 
 }  // namespace engine::bridge

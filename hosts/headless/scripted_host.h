@@ -38,7 +38,7 @@ class ScriptedHost : public engine::HostServices {
     std::vector<engine::bridge::HostCall> takeCalls() { return registry_.takeCalls(); }
 
   private:
-    engine::bridge::HostRegistry registry_;
+    engine::bridge::HostRegistry registry_{engine::bridge::HostRegistry::kKeepForTools};
 };
 
 // JSON text of a string, quoted and escaped.

@@ -17,7 +17,7 @@ class Bridge : public ::testing::Test {
   protected:
     void SetUp() override { setBackend(&host); }
     void TearDown() override { setBackend(nullptr); }
-    HostRegistry host;
+    HostRegistry host{HostRegistry::kKeepForTools};
 };
 
 TEST_F(Bridge, NoBackendMeansEveryLookupFails) {
@@ -105,6 +105,42 @@ TEST_F(Bridge, TakeCallsEmptiesTheRecord) {
     callStaticVoid(kShare, "open", "()V");
     host.clearCalls();
     EXPECT_TRUE(host.calls().empty());
+}
+
+// The game's own registry records nothing, however long it runs; a tool's keeps the latest
+// calls only. Failed lookups are listed once per name, however often they are retried.
+TEST(HostRegistryRecord, KeepsNothingByDefaultAndOnlyTheLatestWhenAsked) {
+    struct Case {
+        const char* what;
+        std::size_t keep;
+        std::size_t kept, dropped;
+        int firstKept;
+    };
+    const Case cases[] = {
+        {"the game", 0, 0, 0, -1},
+        {"a tool", 3, 3, 7, 7},
+        {"room for all", 100, 10, 0, 0},
+    };
+    for (const auto& c : cases) {
+        HostRegistry registry(c.keep);
+        setBackend(&registry);
+        registry.add(kShare, "frame", "(I)V", nullptr);
+        for (int i = 0; i < 10; ++i) {
+            const std::vector<Arg> args{std::int32_t{i}};
+            callStaticVoid(kShare, "frame", "(I)V", args);
+            findStatic(kShare, "missing", "()V");
+        }
+        setBackend(nullptr);
+        auto calls = registry.calls();
+        EXPECT_EQ(calls.size(), c.kept) << c.what;
+        EXPECT_EQ(registry.droppedCalls(), c.dropped) << c.what;
+        if (!calls.empty()) {
+            EXPECT_EQ(calls.front().args, std::vector<Arg>{std::int32_t{c.firstKept}}) << c.what;
+            EXPECT_EQ(calls.back().args, std::vector<Arg>{std::int32_t{9}}) << c.what;
+        }
+        EXPECT_EQ(registry.failedLookups(), std::vector<std::string>{kShare + ".missing ()V"})
+            << c.what;
+    }
 }
 
 TEST(NativeCallback, DeliversToTheRegisteredHandlerOnly) {

@@ -82,7 +82,7 @@ class Facades : public HostFixture {};
 TEST_F(Facades, EachAddressesItsHostMethodExactly) {
     for (const FacadeCase& c : facadeCases()) {
         SCOPED_TRACE(c.name);
-        engine::bridge::HostRegistry registry;
+        engine::bridge::HostRegistry registry{engine::bridge::HostRegistry::kKeepForTools};
         engine::bridge::setBackend(&registry);
         const HostCall& e = c.expected;
         registry.add(e.classPath, e.method, e.signature, [](std::span<const Arg>) { return true; });

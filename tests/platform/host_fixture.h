@@ -19,5 +19,5 @@ class HostFixture : public ::testing::Test {
                  [value](std::span<const engine::bridge::Arg>) { return value; });
     }
 
-    engine::bridge::HostRegistry host;
+    engine::bridge::HostRegistry host{engine::bridge::HostRegistry::kKeepForTools};
 };
