@@ -1,6 +1,7 @@
 #include "engine/io/image.h"
 
 #include <png.h>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,12 @@ struct JpegError {
     char message[JMSG_LENGTH_MAX];
 };
 
+// The progress monitor of one decode: counts the scans of a progressive file.
+struct JpegProgress {
+    jpeg_progress_mgr pub;
+    int maxScans;
+};
+
 [[noreturn]] void jpegFail(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
@@ -102,13 +109,42 @@ struct JpegError {
 
 void jpegMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;  // trace messages
-    // A file that ends early or loses its data is refused rather than shown half grey;
-    // other warnings (stray bytes between markers, odd headers) are common in camera files
-    // and harmless.
+    // A file that ends early or loses its data is refused rather than shown half grey, and so
+    // is one whose scans do not add up (the same scan again and again, each one a full pass
+    // over the picture). Other warnings (stray bytes between markers, odd headers) are
+    // common in camera files and harmless.
     int code = cinfo->err->msg_code;
-    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC) {
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC ||
+        code == JWRN_BOGUS_PROGRESSION) {
         jpegFail(cinfo);
     }
+}
+
+void jpegProgress(j_common_ptr common) {
+    if (common->is_decompressor == 0) return;
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* progress = reinterpret_cast<JpegProgress*>(common->progress);
+    if (cinfo->input_scan_number > progress->maxScans) {
+        auto* err = reinterpret_cast<JpegError*>(common->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans",
+                      progress->maxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
+// What libjpeg keeps of a progressive picture while its scans come in: every coefficient of
+// every component (64 of two bytes for each 8 × 8 block, whole sampling groups).
+std::uint64_t jpegCoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode) return 0;
+    std::uint64_t total = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        auto roundUp = [](std::uint64_t n, std::uint64_t m) { return m ? (n + m - 1) / m * m : n; };
+        total += roundUp(comp.width_in_blocks, static_cast<std::uint64_t>(comp.h_samp_factor)) *
+                 roundUp(comp.height_in_blocks, static_cast<std::uint64_t>(comp.v_samp_factor)) *
+                 DCTSIZE2 * sizeof(JCOEF);
+    }
+    return total;
 }
 
 // No object with a destructor may live in this frame or in any frame between it and
@@ -117,22 +153,41 @@ bool decodeJpegFrame(const std::uint8_t* data, std::size_t size, const ImageLimi
                      Image* out, std::string* error, char* message) {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    JpegProgress progress;
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = jpegFail;
     err.pub.emit_message = jpegMessage;
     err.message[0] = 0;
+    progress.pub.progress_monitor = jpegProgress;
+    progress.maxScans = limits->maxJpegScans;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         std::snprintf(message, JMSG_LENGTH_MAX, "broken JPEG: %s", err.message);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress.pub;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     if (!withinLimits(cinfo.image_width, cinfo.image_height, *limits, error)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    const std::uint64_t pixelBytes =
+        static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height * 4;
+    const std::uint64_t coefficientBytes = jpegCoefficientBytes(cinfo);
+    if (coefficientBytes > limits->maxBytes - pixelBytes) {  // withinLimits: pixels fit
+        error->assign("progressive picture of " + std::to_string(cinfo.image_width) + "x" +
+                      std::to_string(cinfo.image_height) + " would take more than " +
+                      std::to_string(limits->maxBytes >> 20) +
+                      " MiB with the decoder's buffer");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // libjpeg's own allocations stay inside the same budget.
+    cinfo.mem->max_memory_to_use = static_cast<long>(
+        std::min<std::uint64_t>(limits->maxBytes - pixelBytes + (std::uint64_t{16} << 20),
+                                static_cast<std::uint64_t>(LONG_MAX)));
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);

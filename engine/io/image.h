@@ -19,11 +19,15 @@ struct Image {
 };
 
 // Checked against the file's header before any pixel memory is taken, so a hostile or
-// broken file cannot make the game allocate gigabytes.
+// broken file cannot make the game allocate gigabytes. maxBytes counts the decoded pixels and,
+// for a progressive JPEG, the decoder's buffer of the whole picture's coefficients.
 struct ImageLimits {
     int maxWidth = 8192, maxHeight = 8192;
     std::size_t maxBytes = std::size_t{128} << 20;  // of the decoded RGBA pixels
     std::size_t maxFileBytes = std::size_t{64} << 20;  // of the file, checked before reading
+    // A progressive JPEG is drawn in passes; a camera writes about ten. Thousands of scans in a
+    // small file would take minutes to decode.
+    int maxJpegScans = 100;
 };
 
 // nullopt and a one-line *error for anything that is not a complete, sane PNG or JPEG.

@@ -48,7 +48,12 @@ Image testPicture(int w = 7, int h = 5) {
 }
 
 // Writes a baseline JPEG with libjpeg, the writer every camera file resembles.
-std::vector<std::uint8_t> writeJpeg(int w, int h, bool gray, auto pixel) {
+// Progressive: libjpeg's usual ten scans, or for a grey picture two (every DC bit, then every
+// AC bit), whose first can be repeated without a warning.
+enum class Scans { Baseline, Progressive, TwoGrey };
+
+std::vector<std::uint8_t> writeJpeg(int w, int h, bool gray, auto pixel,
+                                    Scans scans = Scans::Baseline) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
@@ -62,6 +67,12 @@ std::vector<std::uint8_t> writeJpeg(int w, int h, bool gray, auto pixel) {
     cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    if (scans == Scans::Progressive) jpeg_simple_progression(&cinfo);
+    static const jpeg_scan_info twoGrey[2] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+    if (scans == Scans::TwoGrey) {
+        cinfo.scan_info = twoGrey;
+        cinfo.num_scans = 2;
+    }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(w) * (gray ? 1 : 3));
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -172,6 +183,69 @@ TEST(Image, DecodesJpegFromLibjpeg) {
     auto grey = decodeImage(writeJpeg(8, 8, true, [](int, int) { return std::tuple{90, 0, 0}; }));
     ASSERT_TRUE(grey);
     EXPECT_TRUE(near(&grey->rgba[0], 90, 90, 90));
+}
+
+// The bytes of a JPEG with its scan number `index` (from 0) repeated `times` more times: a file
+// a few KiB long that asks for thousands of passes over the picture.
+std::vector<std::uint8_t> withScanRepeated(const std::vector<std::uint8_t>& jpg, int index,
+                                           int times) {
+    std::size_t begin = 0, end = 0;
+    int seen = -1;
+    for (std::size_t i = 2; i + 1 < jpg.size(); ++i) {
+        if (jpg[i] != 0xFF) continue;
+        const std::uint8_t m = jpg[i + 1];
+        if (m == 0x00 || (m >= 0xD0 && m <= 0xD7) || m == 0xFF) continue;  // inside the data
+        if (seen == index) {
+            end = i;
+            break;
+        }
+        if (m == 0xDA && ++seen == index) begin = i;
+        if (m != 0xDA && seen < index) i += static_cast<std::size_t>((jpg[i + 2] << 8) | jpg[i + 3]) + 1;
+    }
+    EXPECT_LT(begin, end) << "no scan " << index;
+    std::vector<std::uint8_t> out(jpg.begin(), jpg.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int k = 0; k < times; ++k) out.insert(out.end(), jpg.begin() + begin, jpg.begin() + end);
+    out.insert(out.end(), jpg.begin() + static_cast<std::ptrdiff_t>(end), jpg.end());
+    return out;
+}
+
+// A progressive file is decoded, but not one whose scans repeat (each a full pass): neither
+// the same refinement again (libjpeg's warning, fatal here) nor a first scan that can repeat
+// without a warning (the scan cap). Its coefficient buffer counts in the memory budget.
+TEST(Image, ProgressiveJpegScansAndBufferAreLimited) {
+    auto stripes = [](int x, int y) { return std::tuple{x * 3 % 256, y * 5 % 256, 128}; };
+    const auto progressive = writeJpeg(512, 512, false, stripes, Scans::Progressive);
+    const auto grey = writeJpeg(64, 64, true, stripes, Scans::TwoGrey);
+    ImageLimits tight;  // the pixels (1 MiB) fit, the buffer of their coefficients does not
+    tight.maxBytes = std::size_t{3} << 19;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        ImageLimits limits;
+        const char* error;  // "" when the picture decodes
+    };
+    const Case cases[] = {
+        {"progressive", progressive, {}, ""},
+        {"baseline under the tight budget", writeJpeg(512, 512, false, stripes), tight, ""},
+        {"progressive under the tight budget", progressive, tight, "with the decoder's buffer"},
+        {"last scan again and again", withScanRepeated(progressive, 9, 2000), {},
+         "broken JPEG: Inconsistent progression sequence"},
+        // This first scan carries every bit of the DC values: repeating it is consistent,
+        // so only the count stops it.
+        {"first scan again and again", withScanRepeated(grey, 0, 2000), {},
+         "broken JPEG: more than 100 scans"},
+        {"a hundred scans", withScanRepeated(grey, 0, 98), {}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto img = decodeImage(c.bytes, c.limits, &error);
+        if (*c.error == 0) {
+            EXPECT_TRUE(img) << c.what << ": " << error;
+        } else {
+            EXPECT_FALSE(img) << c.what;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        }
+    }
 }
 
 TEST(Image, BrokenDataGivesOneLineAndNoPicture) {
