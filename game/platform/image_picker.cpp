@@ -39,7 +39,10 @@ ImagePicker::ImagePicker() {
 ImagePicker::~ImagePicker() {
     Director::shared().events().removeListener(eventListener_);
     ImagePickerHost::RegisterImageSavedCallback({});
-    if (overlay_ && !shown_) overlay_->release();
+    if (isPending()) {
+        if (Scene* s = Director::shared().getRunningScene()) s->unschedule(kScheduleKey);
+    }
+    drop();
 }
 
 void ImagePicker::openPhoto() {
@@ -62,10 +65,16 @@ void ImagePicker::removeListener() {
 }
 
 void ImagePicker::init() {
-    if (isPending()) return;  // one chooser on its way is enough
-    if (shown_) close();
+    Scene* scene = Director::shared().getRunningScene();
+    // One chooser on its way is enough, while its screen is still there to take it.
+    if (isPending() && scene && scene->isScheduled(kScheduleKey)) return;
+    if (shown_) {
+        close();
+    } else {
+        drop();  // on its way to a screen that has gone
+    }
 
-    overlay_ = new LayerColor({0, 0, 0, 125});  // our counted reference until it is placed
+    overlay_ = LayerColor::create({0, 0, 0, 125});
     if (IPhone5) {
         overlay_->setScale(0.93f, 1.23f);
     } else if (IPhone10) {
@@ -75,7 +84,7 @@ void ImagePicker::init() {
     panel_ = Sprite::create("Profile_Panel.png");
     panel_->setAnchorPoint({0.5f, 0.5f});
     panel_->setPosition(visible.width / 2, visible.height / 2);
-    overlay_->addChild(panel_);
+    overlay_->addChild(panel_.get());
 
     auto item = [](const char* file, Vec2 at, std::function<void()> tap) {
         auto* i = MenuItemImage::create(file, file, [tap](MenuItem*) { tap(); });
@@ -90,10 +99,10 @@ void ImagePicker::init() {
                           GameDelegate::SETAVTAR();
                       })});
     menu_->setPosition(0, 0);
-    overlay_->addChild(menu_);
+    overlay_->addChild(menu_.get());
 
     // Taps on the panel are taken and do nothing; taps outside it close the chooser.
-    auto* touch = Director::shared().events().addTouchListener(panel_);
+    auto* touch = Director::shared().events().addTouchListener(panel_.get());
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [this](Touch& t) {
         Vec2 p = panel_->getParent()->convertToNodeSpace(t.getLocation());
@@ -101,17 +110,15 @@ void ImagePicker::init() {
         return true;
     };
 
-    Scene* scene = Director::shared().getRunningScene();
     if (!scene) return;
     scene->scheduleOnce(
         [this](float) {
             Scene* running = Director::shared().getRunningScene();
             if (!overlay_ || shown_ || !running) return;
-            running->addChild(overlay_, INT_MAX);
-            overlay_->release();  // the scene owns it now
+            running->addChild(overlay_.get(), INT_MAX);
             shown_ = true;
             float h = panel_->getContentSize().height;
-            for (Node* n : {static_cast<Node*>(panel_), static_cast<Node*>(menu_)}) {
+            for (Node* n : {static_cast<Node*>(panel_.get()), static_cast<Node*>(menu_.get())}) {
                 n->setPositionY(n->getPositionY() - h);
                 n->runAction(MoveBy::create(0.3f, {0, h}));
             }
@@ -123,27 +130,32 @@ void ImagePicker::init() {
 
 void ImagePicker::close() {
     if (!overlay_) return;
-    if (!shown_) {
-        // Still on its way: it never reaches the screen.
-        if (Scene* s = Director::shared().getRunningScene()) s->unschedule(kScheduleKey);
-        overlay_->release();
-        overlay_ = nullptr;
+    if (!shown_ || !overlay_->isRunning()) {
+        // Still on its way (it never reaches the screen), or its screen has gone.
+        if (!shown_) {
+            if (Scene* s = Director::shared().getRunningScene()) s->unschedule(kScheduleKey);
+        }
+        drop();
         return;
     }
-    LayerColor* overlay = overlay_;
-    overlay_ = nullptr;
-    shown_ = false;
+    Ptr<LayerColor> overlay = overlay_;
     float h = panel_->getContentSize().height;
-    for (Node* n : {static_cast<Node*>(panel_), static_cast<Node*>(menu_)}) {
+    for (Node* n : {static_cast<Node*>(panel_.get()), static_cast<Node*>(menu_.get())}) {
         n->stopAllActions();
         n->runAction(MoveBy::create(0.2f, {0, -h}));
     }
     // Closed at once for input: the overlay takes no more touches while it slides away.
-    Director::shared().events().removeListenersFor(panel_);
     menu_->setEnabled(false);
+    drop();
     overlay->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
-    panel_ = nullptr;
-    menu_ = nullptr;
+}
+
+void ImagePicker::drop() {
+    if (panel_) Director::shared().events().removeListenersFor(panel_.get());
+    overlay_.reset();
+    panel_.reset();
+    menu_.reset();
+    shown_ = false;
 }
 
 void ImagePicker::onSavedImage(const std::string* path) {
@@ -151,10 +163,7 @@ void ImagePicker::onSavedImage(const std::string* path) {
     if (!listener_) return;  // the overlay stays when nobody listens
     listener_(std::string(*path));
     if (shown_ && overlay_) {
-        overlay_->removeFromParent();
-        overlay_ = nullptr;
-        shown_ = false;
-        panel_ = nullptr;
-        menu_ = nullptr;
+        overlay_->removeFromParent();  // nothing happens when its screen has gone
+        drop();
     }
 }

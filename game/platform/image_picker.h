@@ -7,15 +7,21 @@
 // A second call while a chooser is still being built (its first 0.1 s) builds nothing more: the
 // chooser on its way is kept and only the listener is replaced, so one overlay is never placed
 // twice.
+//
+// The chooser holds counted references to its overlay, panel and menu: the screen under it
+// may be replaced while it is open (the scene goes, and the overlay with it), and a later tap
+// on the picture frame or a photo from the host then finds the overlay out of any scene and
+// simply lets it go.
 
 #include <functional>
 #include <string>
 
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/ui/menu.h"
+
 namespace engine {
-class LayerColor;
 class CustomListener;
-class Sprite;
-class Menu;
 }  // namespace engine
 
 class ImagePicker {
@@ -37,8 +43,8 @@ class ImagePicker {
 
     // For tests and the driver: the chooser is on screen / on its way.
     bool isShown() const { return shown_; }
-    bool isPending() const { return overlay_ != nullptr && !shown_; }
-    engine::LayerColor* overlay() const { return overlay_; }
+    bool isPending() const { return overlay_ && !shown_; }
+    engine::LayerColor* overlay() const { return overlay_.get(); }
 
     static constexpr const char* kEventName = "ImagePickerEvent";
     static constexpr const char* kScheduleKey = "ImagePickerScheduleOnce";
@@ -48,13 +54,15 @@ class ImagePicker {
     ~ImagePicker();
     void close();
     void onSavedImage(const std::string* path);
+    // Forgets the overlay at once (it has left its scene, or is being taken off).
+    void drop();
 
     static ImagePicker* s_instance;
 
-    engine::LayerColor* overlay_ = nullptr;  // counted while pending, then owned by the scene
+    engine::Ptr<engine::LayerColor> overlay_;
     Listener listener_;
     engine::CustomListener* eventListener_ = nullptr;
-    engine::Sprite* panel_ = nullptr;
-    engine::Menu* menu_ = nullptr;
+    engine::Ptr<engine::Sprite> panel_;
+    engine::Ptr<engine::Menu> menu_;
     bool shown_ = false;
 };

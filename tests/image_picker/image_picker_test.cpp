@@ -139,4 +139,56 @@ TEST_F(ImagePickerTest, OpeningTwiceBuildsAFreshOverlayAndKeepsOnlyTheLatestList
     EXPECT_EQ(b.size(), 1u);
 }
 
+// The screen under the chooser is replaced while it is open or on its way (the driver's
+// `screen` command does it; so could a host): the old scene and its overlay are freed, and
+// whatever comes next — a photo from the host, the chooser opened again, a tap — must find
+// nothing of them.
+TEST_F(ImagePickerTest, TheScreenUnderItCanBeReplacedWhileItIsOpenOrOnItsWay) {
+    enum Next { Photo, OpenAgain, Tap };
+    struct Case {
+        const char* what;
+        double before;  // seconds between opening and the replacement: shown, or on its way
+        Next next;
+    };
+    const Case cases[] = {
+        {"shown, then a photo", 0.5, Photo},
+        {"shown, then opened again", 0.5, OpenAgain},
+        {"shown, then a tap", 0.5, Tap},
+        {"on its way, then a photo", 0.05, Photo},
+        {"on its way, then opened again", 0.05, OpenAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> paths;
+        ImagePicker::getInstance()->callImagePickerWithPhotoAndCamera(
+            [&](std::string p) { paths.push_back(p); });
+        game_.wait(c.before);
+        ASSERT_TRUE(game_.showScreen("ShopScreen"));
+        game_.wait(0.5);  // the old scene is freed at the end of a frame
+        EXPECT_FALSE(overlayInScene());
+        switch (c.next) {
+            case Photo:
+                game_.host().deliverPhoto("/after.png");
+                EXPECT_EQ(paths, std::vector<std::string>{"/after.png"});
+                EXPECT_FALSE(shown());
+                break;
+            case OpenAgain:
+                // A fresh chooser comes in over the new screen, not a stale one waiting forever.
+                open(&paths);
+                EXPECT_TRUE(shown());
+                EXPECT_TRUE(overlayInScene());
+                game_.tap({1024, 200});
+                game_.wait(0.3);
+                EXPECT_FALSE(overlayInScene());
+                break;
+            case Tap:
+                game_.tap({1024, 200});
+                game_.wait(0.3);
+                break;
+        }
+        ImagePicker::destoryInstance();
+        game_.wait(0.1);
+    }
+}
+
 }  // namespace
