@@ -12,10 +12,10 @@
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/game/deal_rules.h"
-#include "game/game/legality.h"
-#include "game/game/rules_cards.h"
 #include "game/game/trick_collection.h"
+#include "game/rules/deal_rules.h"
+#include "game/rules/game_state.h"
+#include "game/rules/rules_cards.h"
 #include "game/screens/navigation.h"
 #include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
@@ -26,7 +26,7 @@ engine::Scene* CreateTableScene() {
     return PlayArea::createScene();
 }
 
-PlayArea::PlayArea() : View(BindScreenTableView(*this, MODENO)) {}
+PlayArea::PlayArea() = default;
 
 Scene* PlayArea::createScene() {
     return MakeScreenScene<PlayArea>();
@@ -52,7 +52,7 @@ Vec2 PlayArea::FramePos(int seat) const {
 }
 
 int PlayArea::Trump() const {
-    return rules::TrumpSign(View);
+    return game_.trumpSign();
 }
 
 Vec2 PlayArea::WorldCentre(const Node* node) const {
@@ -83,13 +83,15 @@ bool PlayArea::init() {
     BuildWidgets();
     BuildSeats();
 
-    rules::SirJokerHider(View, Random::shared());
-    rules::DistributeCards(View, Random::shared());
+    game_.MODENO = MODENO;
+    rules::SirJokerHider(game_.view(), Random::shared());
+    rules::DistributeCards(game_.view(), Random::shared());
 
     BuildCards();
 
-    const std::string leader =
-        SJPlayerNo == 1 ? SettingsStore::shared().getString(key::PLAYERNAME) : SeatName(SJPlayerNo);
+    const std::string leader = game_.SJPlayerNo == 1
+                                   ? SettingsStore::shared().getString(key::PLAYERNAME)
+                                   : SeatName(game_.SJPlayerNo);
     FirstTurnLabel = Label::createWithTTF(leader + " \n\nwill take first turn", "COINY-REGULAR.TTF",
                                           75, {0, 0}, TextHAlign::Center, TextVAlign::Center);
     FirstTurnLabel->enableBold();
@@ -242,17 +244,17 @@ void PlayArea::BuildSeats() {
 void PlayArea::BuildCards() {
     const Vec2 parked{kParked, kParked};
     for (int seat = 1; seat <= 4; ++seat) {
-        DrawCard[seat] = SH.GetSprite(this, 1.0f, CardFace(TurnCard[seat]), parked);
+        DrawCard[seat] = SH.GetSprite(this, 1.0f, CardFace(game_.TurnCard[seat]), parked);
         SH.GetSprite(DrawCard[seat], 1.0f, "WhiteB.png", SH.GetMid(DrawCard[seat]), -1);
     }
     for (int seat = 1; seat <= 4; ++seat) {
-        PlayedCard[seat] = SH.GetSprite(this, 0.7f, CardFace(TurnCard[seat]), parked);
+        PlayedCard[seat] = SH.GetSprite(this, 0.7f, CardFace(game_.TurnCard[seat]), parked);
         PlayedCardFrame[seat] =
             SH.GetSprite(PlayedCard[seat], 1.0f, "WhiteB.png", SH.GetMid(PlayedCard[seat]), 1);
         PlayedCard[seat]->setTag(0);
     }
     for (int i = 1; i <= 13; ++i) {
-        const std::string face = CardFace(PlayerCard[1][i]);
+        const std::string face = CardFace(game_.PlayerCard[1][i]);
         CardSprite[i] = SH.GetSprite(this, 1.0f, face, parked);
         const Vec2 mid = SH.GetMid(CardSprite[i]);
         GreenFrame[i] = SH.GetSprite(CardSprite[i], 1.0f, "GreenF.png", mid);
@@ -449,7 +451,7 @@ PlayArea::Waiting PlayArea::WaitingFor() const {
                    : Waiting::Nothing;
     if (IsCardLock) return Waiting::Nothing;
     if (IsSJSelect) return MODENO == 1 ? Waiting::HideTap : Waiting::DeclareTap;
-    if (TurnPlayerNo == 1) return Waiting::CardTap;
+    if (game_.TurnPlayerNo == 1) return Waiting::CardTap;
     return Waiting::Nothing;
 }
 
@@ -465,8 +467,8 @@ std::vector<std::pair<int, Vec2>> PlayArea::LegalCardTaps() const {
     if (w != Waiting::CardTap && w != Waiting::HideTap && w != Waiting::DeclareTap) return taps;
     for (int i = 1; i <= 13; ++i) {
         if (CardSprite[i]->getOpacity() != 255 || !CardSprite[i]->isVisible()) continue;
-        if (PlayerCard[1][i].Status != 0) continue;
-        if (w == Waiting::CardTap && !rules::IsLegalHumanPlay(View, i)) continue;
+        if (game_.PlayerCard[1][i].Status != 0) continue;
+        if (w == Waiting::CardTap && !rules::IsLegalMove(game_, rules::Move::play(1, i))) continue;
         taps.emplace_back(i, CardTapPoint(i));
     }
     return taps;

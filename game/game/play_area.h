@@ -1,12 +1,13 @@
 #pragma once
 // The card table: one game of Veska from the stake collection and the first-turn draw through
-// the deal, the tricks and the trump to the result. The game runs as a chain of one-shot
-// callbacks and end-of-action callbacks; the decisions come from the table rules (rules::),
-// which read and change the members below through one TableView.
+// the deal, the tricks and the trump to the result. The game itself is a GameState: every move
+// (a tap, a computer's decision) is one rules::Step on it, made when the move is made, and the
+// screen animates the step's events with a chain of one-shot callbacks and end-of-action
+// callbacks.
 //
-// Small pieces of state live on nodes: a played card's number in its sprite's tag, a team's
-// hands in its label's tag, a won ten in its mark's tag, a played human card as opacity 254,
-// and whether the trump is revealed as the trump panel's visibility.
+// What the player sees follows the game a moment later and lives on nodes: a played card's
+// number in its sprite's tag, a team's hands in its label's tag, a won ten in its mark's tag, a
+// played human card as opacity 254, and the revealed trump as the trump panel's visibility.
 
 #include <string>
 #include <utility>
@@ -14,8 +15,7 @@
 
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
-#include "game/game/card_info.h"
-#include "game/game/table_view.h"
+#include "game/rules/game_state.h"
 #include "game/ui/screen_layer.h"
 
 class PlayArea : public ScreenLayer {
@@ -45,7 +45,7 @@ class PlayArea : public ScreenLayer {
     void SetCardActive();
     void SetCardPosition();
     void OppPlayerTurnSet();
-    void CheckResult();
+    void CheckResult(const rules::StepEvents& trick);
 
     // --- For scripted players (the headless driver and simulator) ---------------------------
     // What the table waits for from the player right now. A bot steps time while it is Nothing
@@ -93,10 +93,6 @@ class PlayArea : public ScreenLayer {
     engine::Sprite* SJIcon = nullptr;
     engine::Sprite* PlayedCard[5] = {};  // tag: the card's Number (ace 1)
     engine::Sprite* PlayedCardFrame[5] = {};
-    int SJCardNo = 0;
-    int SJPlayerNo = 0;
-    CardInfo TurnCard[5] = {};
-    CardInfo PlayerCard[5][15] = {};
     int MyCardCount = 13;
     engine::Sprite* CardSprite[15] = {};  // opacity 255 in hand, 254 once played or hidden
     engine::Sprite* GreenFrame[15] = {};
@@ -112,21 +108,7 @@ class PlayArea : public ScreenLayer {
     engine::Sprite* DrawCard[5] = {};
     engine::Label* FirstTurnLabel = nullptr;
     bool IsSJSelect = false;
-    int CurrentSign = 0;
-    int TurnPlayerNo = 0;
-    int TurnCount = 0;
-    int VeskaThrown[5] = {};
-    bool IsTrumpThrown = false;
-    bool AceThrown[5] = {};
-    bool KingThrown[5] = {};
-    bool QueenThrown[5] = {};
-    int TrumpThrownSign[5] = {};
-    int ThrowCardSign[5] = {};
-    int HandCount = 0;
     engine::Vec2 ThrowPos[5] = {};
-    int TeamVeska1 = 0;
-    int TeamVeska2 = 0;
-    int TotalVeska = 0;
     engine::Sprite* ResultTitle = nullptr;
     engine::Label* ResultText = nullptr;
     // Open-or-fuse popup.
@@ -157,9 +139,11 @@ class PlayArea : public ScreenLayer {
     bool IsRedealShown = false;
     engine::ClippingNode* AvatarClip[4] = {};  // seat s at s - 1
 
-    // The rules' window on the members above.
-    TableView View;
-    // The trump panel shows exactly while the trump is revealed.
+    // The game on the table: the rules state, played one step per move.
+    const GameState& State() const { return game_; }
+    // For tests that set up a position on a running table.
+    GameState& EditState() { return game_; }
+    // The trump panel shows once the trump is revealed.
     bool TrumpRevealed() const { return SJPanel && SJPanel->isVisible(); }
 
   private:
@@ -197,12 +181,12 @@ class PlayArea : public ScreenLayer {
     // The human's cards (play_area_human.cpp).
     void CardTouch(engine::Vec2 pointInLayer);
     int HitCard(engine::Vec2 pointInLayer) const;
-    void PlayHumanCard(int position, bool declaring);
+    void PlayHumanCard(const rules::Move& move);
     void SetGreenFrames(int trumpSign);
 
     // Computer seats (play_area_computer.cpp).
-    void PlayComputerCard(int seat, int position, bool countsAsRevealed, bool declaring);
-    void Landed(int seat);
+    void PlayComputerCard(const rules::StepEvents& played);
+    void Landed(const rules::StepEvents& played);
     void ScheduleTurn(int seat, float delay);
 
     // Trump (play_area_trump.cpp).
@@ -211,7 +195,7 @@ class PlayArea : public ScreenLayer {
     void OpenFuseTouch(engine::Vec2 p);
     void OpenTheHiddenCard(int opener, int playAfter);
     void RevealTrump();
-    void DeclaredCardLanded(int seat);
+    void DeclaredCardLanded(const rules::StepEvents& played);
 
     // Trick and result (play_area_trick.cpp).
     void ShowResult(int winner, int tensInLastTrick);
@@ -223,6 +207,7 @@ class PlayArea : public ScreenLayer {
     int Trump() const;
     engine::Vec2 WorldCentre(const engine::Node* node) const;
 
+    GameState game_;
     // The opened hidden card's suit icon is still flying to the trump panel: a card played in
     // the meantime counts as a revealed trump, and the next turn or trick end completes the
     // reveal at once, so no decision ever sees an opened card as hidden.

@@ -1,14 +1,13 @@
-// The computer seats' turns: the decision comes from the rules; the screen animates the card
-// from the seat's frame into the trick and passes the turn on when it lands.
+// The computer seats' turns: the decision comes from the rules and is played on the game state
+// at once; the screen animates the card from the seat's frame into the trick and hands the turn
+// on when it lands.
 
 #include "engine/core/action.h"
 #include "engine/random/random.h"
 #include "game/app/globals.h"
-#include "game/game/computer_player.h"
 #include "game/game/play_area.h"
-#include "game/game/rules_cards.h"
-#include "game/game/trick_rules.h"
-#include "game/game/trump_rules.h"
+#include "game/rules/computer_player.h"
+#include "game/rules/game_state.h"
 
 using namespace engine;
 
@@ -25,47 +24,46 @@ void PlayArea::OppPlayerTurnSet() {
         return;
     }
     if (revealPending_) RevealTrump();
-    const int S = TurnPlayerNo;
+    const int S = game_.TurnPlayerNo;
     static const float rotations[5] = {0, 0, 90, 180, -90};
     PlayedCard[S]->setRotation(rotations[S]);
     reorderChild(PlayedCard[S], 2);
     TurnRing->setPosition(FramePos(S) + Vec2{0, 5});
 
-    const rules::ComputerMove move = rules::DecideComputerTurn(View, Random::shared());
+    const rules::ComputerMove move = rules::DecideComputerTurn(game_.view(), Random::shared());
     switch (move.action) {
         case rules::ComputerMove::Open:
+            rules::Step(game_, rules::Move::open(S));
             OpenTheHiddenCard(S, move.position);
             break;
         case rules::ComputerMove::Declare:
-            rules::DeclareTrump(View, S, move.sjCardNo);
-            PlayComputerCard(S, move.position, false, true);
+            PlayComputerCard(
+                rules::Step(game_, rules::Move::declare(S, move.position, move.sjCardNo)));
             break;
         case rules::ComputerMove::Fuse:
+            rules::Step(game_, rules::Move::fuse(S));
+            PlayComputerCard(rules::Step(game_, rules::Move::play(S, move.position)));
+            break;
         case rules::ComputerMove::Play:
-            PlayComputerCard(S, move.position, TrumpRevealed(), false);
+            PlayComputerCard(rules::Step(game_, rules::Move::play(S, move.position)));
             break;
     }
 }
 
-// The seat plays the card at `position`. `countsAsRevealed`: a trump counts as a revealed trump
-// (the trump is revealed, or the seat has just opened the hidden card).
-void PlayArea::PlayComputerCard(int seat, int position, bool countsAsRevealed, bool declaring) {
-    if (position < 1 || position > 13) return;
-    const CardInfo c = PlayerCard[seat][position];
-    const bool leading = TurnCount == 1;
-    rules::ThrowCard(View, seat, position);
-    // A computer's lead does not count for the trick's trump bookkeeping.
-    if (!declaring && !leading) rules::SetTrumpThrown(View, seat, c.Sign, countsAsRevealed);
-
-    Sprite* played = PlayedCard[seat];
-    played->setTexture(CardFace(c));
-    played->setTag(c.Number);
-    played->runAction(Sequence::create(
+// A computer seat's card, already played on the game state: it shows at the seat's frame after
+// 1 s and flies into the trick.
+void PlayArea::PlayComputerCard(const rules::StepEvents& played) {
+    if (!played.applied) return;
+    const int seat = played.move.seat;
+    const CardInfo c = played.card;
+    const bool declaring = played.move.kind == rules::Move::Declare;
+    Sprite* sprite = PlayedCard[seat];
+    sprite->setTexture(CardFace(c));
+    sprite->setTag(c.Number);
+    sprite->runAction(Sequence::create(
         {DelayTime::create(1.0f), Place::create(FramePos(seat)),
-         CallFunc::create([this, seat, c, countsAsRevealed, declaring] {
-             const bool trumpCard =
-                 declaring || ((TrumpRevealed() || countsAsRevealed) && c.Sign == Trump());
-             PlayedCardFrame[seat]->setTexture(trumpCard ? "CIWhiteB.png" : "WhiteB.png");
+         CallFunc::create([this, seat, c, played, declaring] {
+             PlayedCardFrame[seat]->setTexture(played.trumpCard ? "CIWhiteB.png" : "WhiteB.png");
              PlaySound(c.Number == 10 ? "throw_veska.mp3" : "throw_card.mp3");
              if (declaring) {
                  FirstTurnLabel->setVisible(false);
@@ -73,21 +71,20 @@ void PlayArea::PlayComputerCard(int seat, int position, bool countsAsRevealed, b
              }
          }),
          Spawn::create({RotateBy::create(0.5f, 180), MoveTo::create(0.5f, ThrowPos[seat])}),
-         CallFunc::create([this, seat, declaring] {
+         CallFunc::create([this, played, declaring] {
              if (declaring)
-                 DeclaredCardLanded(seat);
+                 DeclaredCardLanded(played);
              else
-                 Landed(seat);
+                 Landed(played);
          })}));
 }
 
-// The landing step of any seat's card: the trick is resolved after the fourth card, else the
+// The landing of any seat's card: the trick is shown resolved after the fourth card, else the
 // next seat moves 0.5 s later.
-void PlayArea::Landed(int) {
-    if (TurnCount == 4) {
-        CheckResult();
+void PlayArea::Landed(const rules::StepEvents& played) {
+    if (played.trickEnded) {
+        CheckResult(played);
         return;
     }
-    rules::PassTurn(View);
-    ScheduleTurn(TurnPlayerNo, 0.5f);
+    ScheduleTurn(played.next, 0.5f);
 }

@@ -9,12 +9,12 @@
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/game/deal_rules.h"
 #include "game/game/play_area.h"
-#include "game/game/rules_cards.h"
 #include "game/game/seat_deal.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
+#include "game/rules/deal_rules.h"
+#include "game/rules/rules_cards.h"
 #include "game/ui/sprite_helper.h"
 
 using namespace engine;
@@ -80,8 +80,8 @@ void PlayArea::ShowFirstTurnDraw() {
 // --- Deal ------------------------------------------------------------------------------------
 
 void PlayArea::DealCards() {
-    TurnPlayerNo = SJPlayerNo;
-    TurnCount = 1;
+    game_.TurnPlayerNo = game_.SJPlayerNo;
+    game_.TurnCount = 1;
     const float y = TallScreen() ? 250.0f : 100.0f;
     for (int i = 1; i <= MyCardCount; ++i) {
         CardPos[i] = {400.0f + 125.0f * static_cast<float>(i - 1), y};
@@ -91,7 +91,7 @@ void PlayArea::DealCards() {
     }
     HiddenCard->setPosition(kDeckPos);
 
-    const auto order = rules::DealOrder(SJPlayerNo);
+    const auto order = rules::DealOrder(game_.SJPlayerNo);
     for (int k = 0; k < 4; ++k) {
         const int seat = order[k];
         scheduleOnce([this, seat](float) { DealToSeat(seat); },
@@ -121,7 +121,7 @@ void PlayArea::DealToSeat(int seat) {
     SeatDeal deal;
     deal.layer = this;
     deal.seat = seat;
-    deal.last = seat == rules::PrevSeat(SJPlayerNo);
+    deal.last = seat == rules::PrevSeat(game_.SJPlayerNo);
     deal.deckPos = kDeckPos;
     deal.target = [this, seat](int k) { return seat == 1 ? CardPos[k] : FramePos(seat); };
     deal.deck = HiddenCard;
@@ -141,7 +141,7 @@ void PlayArea::FlipHumanCards(float delay) {
 
 // The last card has landed: the leader's first turn, the hidden card, or the human's hide.
 void PlayArea::DealFinished() {
-    const int leader = SJPlayerNo;
+    const int leader = game_.SJPlayerNo;
     if (leader == 1 && MODENO == 1) {
         FirstTurnLabel->setString(
             "You have to hide one \n\n card as supreme color. \n\nTap on any card to hide.");
@@ -190,7 +190,7 @@ void PlayArea::RedealTouch(Vec2 p) {
         RedealPanel->setOpacity(255);
         RedealDim->runAction(FadeOut::create(0.25f));
         RedealPanel->runAction(EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)));
-        ScheduleTurn(SJPlayerNo, 0.25f);
+        ScheduleTurn(game_.SJPlayerNo, 0.25f);
     } else if (Hit(WatchBtn, q)) {
         PlayTool();
         if (!ISNETWORK || !ISREWARDLOADED) {
@@ -242,7 +242,7 @@ void PlayArea::Re_Distribute() {
     }
     // New hands; a computer hider's hidden position is marked again in its new hand, while a
     // human hider hides afresh from the new hand once it is dealt.
-    rules::RedealHands(View, Random::shared());
+    rules::RedealHands(game_.view(), Random::shared());
     scheduleOnce([this](float) { DealCards(); }, 0.3f, kDealCards);
-    for (int i = 1; i <= 13; ++i) CardSprite[i]->setTexture(CardFace(PlayerCard[1][i]));
+    for (int i = 1; i <= 13; ++i) CardSprite[i]->setTexture(CardFace(game_.PlayerCard[1][i]));
 }

@@ -6,19 +6,18 @@
 
 #include "engine/core/action.h"
 #include "game/app/globals.h"
-#include "game/game/legality.h"
 #include "game/game/play_area.h"
-#include "game/game/rules_cards.h"
-#include "game/game/trick_rules.h"
-#include "game/game/trump_rules.h"
+#include "game/rules/game_state.h"
+#include "game/rules/legality.h"
+#include "game/rules/rules_cards.h"
 
 using namespace engine;
 
 void PlayArea::AllTouchManager() {
     if (revealPending_) RevealTrump();
-    TurnRing->setPosition(FramePos(TurnPlayerNo) + Vec2{0, 5});
+    TurnRing->setPosition(FramePos(game_.TurnPlayerNo) + Vec2{0, 5});
     IsCardLock = false;
-    switch (rules::HumanTurnStart(View)) {
+    switch (rules::HumanTurnStart(game_.view())) {
         case rules::HumanTurn::OpenOrFuse:
             IsCardLock = true;
             ShowOpenFusePopup();
@@ -29,7 +28,8 @@ void PlayArea::AllTouchManager() {
         case rules::HumanTurn::OpenHiddenLastCard:
             // Only the hidden card is left: it is opened and played, no fuse is offered.
             IsCardLock = true;
-            OpenTheHiddenCard(1, SJCardNo);
+            rules::Step(game_, rules::Move::open(1));
+            OpenTheHiddenCard(1, game_.SJCardNo);
             break;
         case rules::HumanTurn::Play:
             break;
@@ -38,15 +38,15 @@ void PlayArea::AllTouchManager() {
 }
 
 void PlayArea::SetCardActive() {
-    if (TurnCount > 1) {
-        if (rules::SignCardAvailChk(View, CurrentSign, 1)) {
+    if (game_.TurnCount > 1) {
+        if (rules::SignCardAvailChk(game_.view(), game_.CurrentSign, 1)) {
             for (int i = 1; i <= 13; ++i) {
-                const CardInfo& c = PlayerCard[1][i];
-                BlackFrame[i]->setVisible(c.Sign != CurrentSign || c.Status == 1);
+                const CardInfo& c = game_.PlayerCard[1][i];
+                BlackFrame[i]->setVisible(c.Sign != game_.CurrentSign || c.Status == 1);
             }
         } else {
             for (int i = 1; i <= 13; ++i)
-                if (PlayerCard[1][i].Status == 0) BlackFrame[i]->setVisible(false);
+                if (game_.PlayerCard[1][i].Status == 0) BlackFrame[i]->setVisible(false);
         }
     }
     SetGreenFrames(TrumpRevealed() ? Trump() : 0);
@@ -55,7 +55,7 @@ void PlayArea::SetCardActive() {
 // Green frames on the cards in hand of the trump suit (none for suit 0).
 void PlayArea::SetGreenFrames(int trumpSign) {
     for (int i = 1; i <= 13; ++i) {
-        const CardInfo& c = PlayerCard[1][i];
+        const CardInfo& c = game_.PlayerCard[1][i];
         if (c.Status == 0) GreenFrame[i]->setVisible(trumpSign != 0 && c.Sign == trumpSign);
     }
 }
@@ -71,16 +71,16 @@ void PlayArea::SetCardPosition() {
     for (int suit = 1; suit <= 4; ++suit) {
         std::vector<int> cards;
         for (int i = 1; i <= 13; ++i)
-            if (PlayerCard[1][i].Sign == suit && CardSprite[i]->getOpacity() == 255)
+            if (game_.PlayerCard[1][i].Sign == suit && CardSprite[i]->getOpacity() == 255)
                 cards.push_back(i);
         const auto rank = [&](int i) {
-            return PlayerCard[1][i].Number == 1 ? 14 : PlayerCard[1][i].Number;
+            return game_.PlayerCard[1][i].Number == 1 ? 14 : game_.PlayerCard[1][i].Number;
         };
         std::stable_sort(cards.begin(), cards.end(),
                          [&](int a, int b) { return rank(a) > rank(b); });
         for (int i : cards) {
             Sprite* card = CardSprite[i];
-            card->setTexture(CardFace(PlayerCard[1][i]));
+            card->setTexture(CardFace(game_.PlayerCard[1][i]));
             card->setPosition(CardPos[j]);
             reorderChild(card, 1);
             card->setTag(rank(i));
@@ -94,7 +94,7 @@ void PlayArea::SetCardPosition() {
         }
     }
 
-    if (SJPlayerNo == 1 && !IsRedealShown) ShowRedealOffer();
+    if (game_.SJPlayerNo == 1 && !IsRedealShown) ShowRedealOffer();
 }
 
 // --- Taps on the fan ---------------------------------------------------------------------------
@@ -114,7 +114,7 @@ void PlayArea::CardTouch(Vec2 p) {
     const int i = HitCard(p);
     if (i == 0 || IsCardLock) return;
     PlayedCard[1]->setRotation(0);
-    reorderChild(PlayedCard[TurnPlayerNo], 2);
+    reorderChild(PlayedCard[game_.TurnPlayerNo], 2);
     if (IsSJSelect) {
         if (MODENO == 1) {
             HideHumanCard(i);
@@ -122,15 +122,20 @@ void PlayArea::CardTouch(Vec2 p) {
             IsSJSelect = false;
             IsCardLock = true;
             FirstTurnLabel->setVisible(false);
-            rules::DeclareTrump(View, 1, i);
-            PlayHumanCard(i, true);
+            PlayHumanCard(rules::Move::declare(1, i));
         }
         return;
     }
-    if (rules::IsLegalHumanPlay(View, i)) PlayHumanCard(i, false);
+    if (rules::IsLegalMove(game_, rules::Move::play(1, i))) PlayHumanCard(rules::Move::play(1, i));
 }
 
-void PlayArea::PlayHumanCard(int position, bool declaring) {
+// The human's card (a play, or in cut mode a declaration) goes on the game state and flies from
+// the fan into the trick.
+void PlayArea::PlayHumanCard(const rules::Move& move) {
+    const rules::StepEvents played = rules::Step(game_, move);
+    if (!played.applied) return;
+    const int position = move.position;
+    const bool declaring = move.kind == rules::Move::Declare;
     IsCardLock = true;
     Sprite* card = CardSprite[position];
     card->setOpacity(254);
@@ -139,27 +144,24 @@ void PlayArea::PlayHumanCard(int position, bool declaring) {
     MyCardCount -= 1;
     SetCardPosition();
 
-    const CardInfo c = PlayerCard[1][position];
-    rules::ThrowCard(View, 1, position);
-    if (!declaring) rules::SetTrumpThrown(View, 1, c.Sign, TrumpRevealed() || revealPending_);
-    const bool trumpCard = declaring || ((TrumpRevealed() || revealPending_) && c.Sign == Trump());
-
-    Sprite* played = PlayedCard[1];
-    played->setTexture(CardFace(c));
-    played->setTag(c.Number);
-    played->setPosition(card->getPosition());
-    played->runAction(Sequence::create(
+    const CardInfo c = played.card;
+    const bool trumpCard = played.trumpCard;
+    Sprite* sprite = PlayedCard[1];
+    sprite->setTexture(CardFace(c));
+    sprite->setTag(c.Number);
+    sprite->setPosition(card->getPosition());
+    sprite->runAction(Sequence::create(
         {CallFunc::create([this, trumpCard, c, declaring] {
              PlayedCardFrame[1]->setTexture(trumpCard ? "CIWhiteB.png" : "WhiteB.png");
              PlaySound(c.Number == 10 ? "throw_veska.mp3" : "throw_card.mp3");
              if (declaring) SetGreenFrames(c.Sign);
          }),
          Spawn::create({RotateBy::create(0.5f, 180), MoveTo::create(0.5f, ThrowPos[1])}),
-         CallFunc::create([this, declaring] {
+         CallFunc::create([this, played, declaring] {
              if (declaring)
-                 DeclaredCardLanded(1);
+                 DeclaredCardLanded(played);
              else
-                 Landed(1);
+                 Landed(played);
          })}));
     for (int i = 1; i <= 13; ++i) BlackFrame[i]->setVisible(false);
 }

@@ -6,9 +6,8 @@
 #include "engine/core/action.h"
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
-#include "game/game/rules_cards.h"
 #include "game/game/trick_collection.h"
-#include "game/game/trick_rules.h"
+#include "game/rules/game_state.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
 
@@ -24,10 +23,10 @@ void ShowTagLater(Label* label, float delay) {
 
 }  // namespace
 
-void PlayArea::CheckResult() {
+// The fourth card has landed: the trick, already resolved on the game state, is shown.
+void PlayArea::CheckResult(const rules::StepEvents& trick) {
     if (revealPending_) RevealTrump();
-    const int winner = rules::TrickWinner(View);
-    const rules::TrickRecord record = rules::RecordTrick(View, winner);
+    const rules::TrickRecord& record = trick.record;
     for (int suit = 1; suit <= 4; ++suit) {
         if (!record.tenOfSuit[suit]) continue;
         Label* mark = record.team == 1 ? VeskaMark1[suit] : VeskaMark2[suit];
@@ -36,20 +35,19 @@ void PlayArea::CheckResult() {
     }
 
     TurnRing->setPosition(kParked, kParked);
-    rules::HandOver(View, winner);
     Label* hands = HandsLabel[record.team - 1];
     hands->setTag(hands->getTag() + 1);
     ShowTagLater(hands, 1.25f);
 
     const int tens = record.tens;
-    CollectTrick(
-        {this, PlayedCard, HandsPanel, record.team, tens, TeamVeska1 == 4 || TeamVeska2 == 4});
+    CollectTrick({this, PlayedCard, HandsPanel, record.team, tens,
+                  game_.TeamVeska1 == 4 || game_.TeamVeska2 == 4});
 
-    if (const int gameWinner = rules::CheckGameEnd(View); gameWinner != 0) {
-        ShowResult(gameWinner, tens);
+    if (trick.gameWinner != 0) {
+        ShowResult(trick.gameWinner, tens);
         return;
     }
-    if (HandCount <= 12) ScheduleTurn(TurnPlayerNo, tens > 0 ? 2.0f : 1.5f);
+    if (game_.HandCount <= 12) ScheduleTurn(trick.next, tens > 0 ? 2.0f : 1.5f);
 }
 
 void PlayArea::ShowResult(int winner, int tensInLastTrick) {
@@ -57,12 +55,12 @@ void PlayArea::ShowResult(int winner, int tensInLastTrick) {
     if (winner == 1) {
         ResultTitle->setTexture("PA_WLText1.png");
         std::snprintf(text, sizeof text, "Your team accuired \n \n  %d Veska and %d Hands.",
-                      TeamVeska1, HandsLabel[0]->getTag());
+                      game_.TeamVeska1, HandsLabel[0]->getTag());
         RESULT = 1;
     } else {
         ResultTitle->setTexture("PA_WLText2.png");
         std::snprintf(text, sizeof text, "Opponent team accuired \n \n %d Veska and %d Hands.",
-                      TeamVeska2, HandsLabel[1]->getTag());
+                      game_.TeamVeska2, HandsLabel[1]->getTag());
         RESULT = 2;
     }
     ResultText->setString(text);
@@ -73,7 +71,7 @@ void PlayArea::ShowResult(int winner, int tensInLastTrick) {
     HANDS_1 = HandsLabel[0]->getTag();
     HANDS_2 = HandsLabel[1]->getTag();
 
-    const bool band = TeamVeska1 == 4 || TeamVeska2 == 4;
+    const bool band = game_.TeamVeska1 == 4 || game_.TeamVeska2 == 4;
     const bool ten = tensInLastTrick > 0;
     const float d = band ? (ten ? 4.5f : 3.0f) : (ten ? 2.5f : 1.5f);
 

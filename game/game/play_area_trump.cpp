@@ -5,9 +5,8 @@
 #include "engine/core/action.h"
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
-#include "game/game/rules_cards.h"
-#include "game/game/trick_rules.h"
-#include "game/game/trump_rules.h"
+#include "game/rules/game_state.h"
+#include "game/rules/rules_cards.h"
 #include "game/ui/sprite_helper.h"
 
 using namespace engine;
@@ -22,7 +21,7 @@ void SpinForever(Sprite* deck) {
 void PlayArea::HideHumanCard(int position) {
     IsSJSelect = false;
     FirstTurnLabel->setVisible(false);
-    rules::HideCard(View, position);
+    rules::Step(game_, rules::Move::hide(1, position));
     IsCardLock = true;
 
     Sprite* card = CardSprite[position];
@@ -57,8 +56,10 @@ void PlayArea::OpenFuseTouch(Vec2 p) {
         // Closed with an ease-back-in like every other popup: an ease-back-out towards 0 would
         // overshoot into a mirrored panel.
         OpenFusePanel->runAction(EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)));
+        rules::Step(game_, rules::Move::open(1));
         OpenTheHiddenCard(1, 0);
     } else if (Hit(FuseBtn, q)) {
+        rules::Step(game_, rules::Move::fuse(1));
         PopDim->runAction(FadeOut::create(0.25f));
         OpenFusePanel->runAction(
             Sequence::create({EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)),
@@ -68,22 +69,21 @@ void PlayArea::OpenFuseTouch(Vec2 p) {
 
 // --- Opening -----------------------------------------------------------------------------------
 
-// `opener` opens the hidden card; a computer then plays the card at `playAfter` at once, the
-// human plays `playAfter` when it is not 0 (the hidden card was its last card) and otherwise
-// gets its cards back.
+// `opener` has opened the hidden card on the game state; the screen shows it. A computer then
+// plays the card at `playAfter`, the human plays `playAfter` when it is not 0 (the hidden card was
+// its last card) and otherwise gets its cards back.
 void PlayArea::OpenTheHiddenCard(int opener, int playAfter) {
     revealPending_ = true;
-    const int owner = SJPlayerNo;
-    const int pos = SJCardNo;
+    const int owner = game_.SJPlayerNo;
+    const int pos = game_.SJCardNo;
     Sprite* deck = HiddenCard;
     deck->stopAllActions();
     reorderChild(deck, 5);
     deck->runAction(Sequence::create(
         {Spawn::create({RotateTo::create(0.5f, 0), MoveTo::create(0.5f, {1024, 768})}),
          ScaleTo::create(0.25f, 0.0f, 1.0f), CallFunc::create([this, deck, owner, pos, opener] {
-             deck->setTexture(CardFace(PlayerCard[owner][pos]));
-             SJIcon->setTexture(SignIcon(PlayerCard[owner][pos].Sign));
-             rules::OpenHiddenCard(View);
+             deck->setTexture(CardFace(game_.PlayerCard[owner][pos]));
+             SJIcon->setTexture(SignIcon(game_.PlayerCard[owner][pos].Sign));
              if (owner == 1) {
                  CardSprite[pos]->setOpacity(255);
                  MyCardCount += 1;
@@ -94,18 +94,19 @@ void PlayArea::OpenTheHiddenCard(int opener, int playAfter) {
          Place::create({kParked, kParked}), CallFunc::create([this, owner, opener, playAfter] {
              if (owner == 1) SetCardPosition();
              if (opener != 1) {
-                 PlayComputerCard(opener, playAfter, true, false);
+                 PlayComputerCard(rules::Step(game_, rules::Move::play(opener, playAfter)));
              } else if (playAfter != 0) {
                  PlayedCard[1]->setRotation(0);
                  reorderChild(PlayedCard[1], 2);
-                 PlayHumanCard(playAfter, false);
+                 PlayHumanCard(rules::Move::play(1, playAfter));
              } else {
                  IsCardLock = false;
                  SetCardActive();
              }
          })}));
 
-    Sprite* icon = SH.GetSprite(this, 0.0f, SignIcon(PlayerCard[owner][pos].Sign), {1024, 768}, 5);
+    Sprite* icon =
+        SH.GetSprite(this, 0.0f, SignIcon(game_.PlayerCard[owner][pos].Sign), {1024, 768}, 5);
     icon->runAction(Sequence::create(
         {DelayTime::create(1.5f), EaseBackOut::create(ScaleTo::create(0.5f, 2.0f)),
          MoveTo::create(0.5f, SJPanel->getPosition()), Place::create({kParked, kParked}),
@@ -122,17 +123,18 @@ void PlayArea::RevealTrump() {
 
 // --- Declaring (cut mode) ------------------------------------------------------------------------
 
-void PlayArea::DeclaredCardLanded(int seat) {
+// The declaring card has landed; its suit's icon flies to the trump panel, and then the trick
+// goes on (the game state counted the card as a revealed trump at once).
+void PlayArea::DeclaredCardLanded(const rules::StepEvents& played) {
     const int sign = Trump();
     SJIcon->setTexture(SignIcon(sign));
     Sprite* icon = SH.GetSprite(this, 0.0f, SignIcon(sign), {1024, 768}, 5);
     icon->runAction(
         Sequence::create({DelayTime::create(1.0f), EaseBackOut::create(ScaleTo::create(0.5f, 2.0f)),
                           MoveTo::create(0.5f, SJPanel->getPosition()),
-                          Place::create({kParked, kParked}), CallFunc::create([this, seat] {
+                          Place::create({kParked, kParked}), CallFunc::create([this, played] {
                               SJPanel->setVisible(true);
-                              rules::MarkDeclaredTrumpThrown(View);
-                              Landed(seat);
+                              Landed(played);
                           }),
                           RemoveSelf::create()}));
 }

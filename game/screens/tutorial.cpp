@@ -9,8 +9,8 @@
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/game/rules_cards.h"
 #include "game/game/trick_collection.h"
+#include "game/rules/rules_cards.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
 
@@ -22,7 +22,17 @@ constexpr const char* kTitle = "Tutorial";
 constexpr const char* kResultKey = "result";
 }  // namespace
 
-Tutorial::Tutorial() : View(BindScreenTableView(*this, mode_)) {}
+// The played cards' numbers live in their sprites' tags, the hands won in the hands labels' tags.
+Tutorial::Tutorial()
+    : View(BindTableView(
+          *this, mode_, [this] { return TrumpRevealed(); },
+          [this](int seat) {
+              return seat >= 1 && seat <= 4 && PlayedCard[seat] ? PlayedCard[seat]->getTag() : 0;
+          },
+          [this](int team) {
+              return team >= 1 && team <= 2 && HandsLabel[team - 1] ? HandsLabel[team - 1]->getTag()
+                                                                    : 0;
+          })) {}
 
 Scene* Tutorial::createScene() {
     return MakeScreenScene<Tutorial>();

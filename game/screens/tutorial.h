@@ -14,8 +14,8 @@
 
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
-#include "game/game/card_info.h"
-#include "game/game/table_view.h"
+#include "game/rules/card_info.h"
+#include "game/rules/table_view.h"
 #include "game/ui/screen_layer.h"
 
 class Tutorial : public ScreenLayer {

@@ -8,7 +8,7 @@
 #include "game/app/globals.h"
 #include "game/game/seat_deal.h"
 #include "game/game/trick_collection.h"
-#include "game/game/trick_rules.h"
+#include "game/rules/trick_rules.h"
 #include "game/screens/tutorial.h"
 #include "game/ui/sprite_helper.h"
 

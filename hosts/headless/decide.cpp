@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "engine/random/random.h"
-#include "game/game/rules_cards.h"
+#include "game/rules/rules_cards.h"
 #include "hosts/headless/json.h"
 
 namespace headless {
@@ -77,7 +77,7 @@ std::string cardName(int number, int suit) {
     return std::to_string(number) + " of suit " + std::to_string(suit);
 }
 
-bool readHands(FieldReader& r, const Value& hands, TableState& t) {
+bool readHands(FieldReader& r, const Value& hands, GameState& t) {
     if (!r.seatKeys(hands, "hands")) return false;
     std::string dealtAt[5][14];  // by suit and number: where the card was seen
     for (int seat = 1; seat <= 4; ++seat) {
@@ -106,7 +106,7 @@ bool readHands(FieldReader& r, const Value& hands, TableState& t) {
 }
 
 bool readTrick(FieldReader& r, const Value* trick, Position& p) {
-    TableState& t = p.table;
+    GameState& t = p.table;
     const int played = t.TurnCount - 1;
     if (trick == nullptr) {
         if (played > 0)
@@ -146,7 +146,7 @@ bool readSuitFlags(FieldReader& r, const Value* v, const char* name, bool (&out)
     return true;
 }
 
-bool readTrump(FieldReader& r, const Value* trump, TableState& t) {
+bool readTrump(FieldReader& r, const Value* trump, GameState& t) {
     if (trump == nullptr) {
         if (t.MODENO == 1)
             return r.fail("trump", "is missing (hidden-trump mode has a trump card)");
@@ -227,7 +227,7 @@ bool ReadPosition(std::string_view text, Position& p, std::string& error) {
         return v;
     };
 
-    TableState& t = p.table;
+    GameState& t = p.table;
     const Value* mode = required("mode");
     if (mode == nullptr || !r.integer(*mode, "mode", 1, 2, t.MODENO)) return done(false);
     const Value* seat = required("seat");

@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game/computer_player.h"
-#include "game/game/table_state.h"
+#include "game/rules/computer_player.h"
+#include "game/rules/game_state.h"
 
 namespace headless {
 
 // A position read from its file: the table, the seat to move and the values the random engine
 // returns next.
 struct Position {
-    TableState table;
+    GameState table;
     int seat = 0;
     std::vector<int> random;
 };

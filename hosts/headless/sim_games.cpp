@@ -36,9 +36,9 @@ struct HandSnapshot {
 HandSnapshot Snapshot(const PlayArea& t) {
     HandSnapshot s{};
     for (int seat = 1; seat <= 4; ++seat)
-        for (int p = 1; p <= 13; ++p) s.cards[seat][p] = t.PlayerCard[seat][p];
-    s.turnCount = t.TurnCount;
-    s.currentSign = t.CurrentSign;
+        for (int p = 1; p <= 13; ++p) s.cards[seat][p] = t.State().PlayerCard[seat][p];
+    s.turnCount = t.State().TurnCount;
+    s.currentSign = t.State().CurrentSign;
     return s;
 }
 
@@ -108,7 +108,7 @@ GameOutcome PlayOneGame(const GameOptions& o) {
         for (int seat = 1; seat <= 4; ++seat) {
             for (int p = 1; p <= 13; ++p) {
                 const CardInfo& was = before.cards[seat][p];
-                const CardInfo& now = table->PlayerCard[seat][p];
+                const CardInfo& now = table->State().PlayerCard[seat][p];
                 if (was.Status != 0 || now.Status != 1) continue;
                 bool leading = before.turnCount <= 1;
                 if (!leading && now.Sign != before.currentSign) {
@@ -129,12 +129,12 @@ GameOutcome PlayOneGame(const GameOptions& o) {
     std::set<int> distinct;
     for (int seat = 1; seat <= 4; ++seat)
         for (int p = 1; p <= 13; ++p) {
-            const CardInfo& c = table->PlayerCard[seat][p];
+            const CardInfo& c = table->State().PlayerCard[seat][p];
             if (c.Number >= 1 && c.Number <= 13 && c.Sign >= 1 && c.Sign <= 4)
                 distinct.insert(c.Sign * 100 + c.Number);
         }
     out.duplicateCards = 52 - static_cast<int>(distinct.size());
-    out.tricks = table->HandCount;
+    out.tricks = table->State().HandCount;
     out.gameSeconds = toSeconds(d.now());
     if (RunningTable() != table && (RESULT == 1 || RESULT == 2)) {
         out.winner = RESULT;

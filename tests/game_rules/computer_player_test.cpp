@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/random/random.h"
-#include "game/game/computer_player.h"
-#include "game/game/legality.h"
-#include "game/game/trick_rules.h"
-#include "game/game/trump_rules.h"
+#include "game/rules/computer_player.h"
+#include "game/rules/legality.h"
+#include "game/rules/trick_rules.h"
+#include "game/rules/trump_rules.h"
 #include "table_fixture.h"
 
 using rules::ComputerMove;

@@ -6,13 +6,13 @@
 #include <set>
 
 #include "engine/random/random.h"
-#include "game/game/deal_rules.h"
-#include "game/game/rules_cards.h"
+#include "game/rules/deal_rules.h"
+#include "game/rules/rules_cards.h"
 #include "table_fixture.h"
 
 namespace {
 
-void expectFullDistinctDeal(const TableState& st, const char* what) {
+void expectFullDistinctDeal(const GameState& st, const char* what) {
     std::set<int> cards;
     for (int seat = 1; seat <= 4; ++seat)
         for (int i = 1; i <= 13; ++i) {
@@ -30,7 +30,7 @@ void expectFullDistinctDeal(const TableState& st, const char* what) {
 
 TEST(FirstTurnDraw, NumbersDistinctInTwoToTenAndHighestWins) {
     for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
-        TableState st;
+        GameState st;
         st.MODENO = 2;
         engine::Random rng(seed);
         rules::SirJokerHider(st.view(), rng);
@@ -52,7 +52,7 @@ TEST(FirstTurnDraw, NumbersDistinctInTwoToTenAndHighestWins) {
 }
 
 TEST(FirstTurnDraw, RepeatedNumberRedrawsNumberAndSuit) {
-    TableState st;
+    GameState st;
     st.MODENO = 1;
     engine::Random rng(1);
     // Seat 1: 5/1. Seat 2: 5/2 repeats, then 9/3. Seat 3: 9/4 repeats, then 3/4. Seat 4: 7/2.
@@ -69,7 +69,7 @@ TEST(FirstTurnDraw, RepeatedNumberRedrawsNumberAndSuit) {
 }
 
 TEST(FirstTurnDraw, HumanWinnerHidesLater) {
-    TableState st;
+    GameState st;
     st.MODENO = 1;
     engine::Random rng(1);
     rng.script({10, 1, 2, 1, 3, 1, 4, 1, 6});
@@ -81,7 +81,7 @@ TEST(FirstTurnDraw, HumanWinnerHidesLater) {
 
 TEST(Deal, FiftyTwoDistinctCardsAndTheHiddenStatusKept) {
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-        TableState st;
+        GameState st;
         st.MODENO = 1;
         engine::Random rng(seed);
         rules::SirJokerHider(st.view(), rng);
@@ -100,7 +100,7 @@ TEST(Deal, FiftyTwoDistinctCardsAndTheHiddenStatusKept) {
 TEST(Deal, RedealClearsTheHandsFirst) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         for (int hider : {1, 3}) {
-            TableState st;
+            GameState st;
             st.MODENO = 1;
             engine::Random rng(seed);
             rules::DistributeCards(st.view(), rng);
@@ -127,7 +127,7 @@ TEST(Deal, RedealClearsTheHandsFirst) {
 }
 
 TEST(Deal, RedealInCutModeMarksNothing) {
-    TableState st;
+    GameState st;
     st.MODENO = 2;
     st.SJPlayerNo = 2;
     engine::Random rng(7);

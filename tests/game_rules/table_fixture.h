@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "game/game/table_state.h"
+#include "game/rules/game_state.h"
 
 struct Card {
     int number;
@@ -13,7 +13,7 @@ struct Card {
 
 class Table {
   public:
-    TableState st;
+    GameState st;
 
     explicit Table(int mode = 1) { st.MODENO = mode; }
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "game/game/legality.h"
-#include "game/game/trick_rules.h"
-#include "game/game/trump_rules.h"
+#include "game/rules/legality.h"
+#include "game/rules/trick_rules.h"
+#include "game/rules/trump_rules.h"
 #include "table_fixture.h"
 
 TEST(Legality, FollowSuitWhenAble) {

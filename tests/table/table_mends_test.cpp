@@ -12,15 +12,15 @@ using W = PlayArea::Waiting;
 
 int statusOnes(PlayArea* t, int seat) {
     int n = 0;
-    for (int i = 1; i <= 13; ++i) n += t->PlayerCard[seat][i].Status;
+    for (int i = 1; i <= 13; ++i) n += t->State().PlayerCard[seat][i].Status;
     return n;
 }
 
 // Takes every card of the seat but the hidden one out of its hand, as if played.
 void LeaveOnlyTheHiddenCard(PlayArea* t, int seat) {
     for (int i = 1; i <= 13; ++i) {
-        if (i == t->SJCardNo) continue;
-        t->PlayerCard[seat][i].Status = 1;
+        if (i == t->State().SJCardNo) continue;
+        t->EditState().PlayerCard[seat][i].Status = 1;
         if (seat == 1) {
             t->CardSprite[i]->setOpacity(254);
             t->CardSprite[i]->setVisible(false);
@@ -38,8 +38,8 @@ TEST_F(TableTest, SeatWhoseOnlyCardIsTheHiddenCardOpensAndPlaysIt) {
             game.tap(table->LegalCardTaps()[4].second);
         }
         ASSERT_TRUE(waitFor(W::RedealOffer, 40));
-        ASSERT_NE(table->SJCardNo, 0);
-        const CardInfo hidden = table->PlayerCard[hider][table->SJCardNo];
+        ASSERT_NE(table->State().SJCardNo, 0);
+        const CardInfo hidden = table->State().PlayerCard[hider][table->State().SJCardNo];
         ASSERT_EQ(hidden.Status, 1);
         game.soundsJson();
         game.tap(table->RedealCancelPoint());
@@ -51,15 +51,17 @@ TEST_F(TableTest, SeatWhoseOnlyCardIsTheHiddenCardOpensAndPlaysIt) {
         ASSERT_TRUE(waitUntil([&] { return table->PlayedCard[hider]->getTag() != 0; }, 5));
         EXPECT_FLOAT_EQ(table->OpenFusePanel->getScale(), 0);
         EXPECT_EQ(table->PlayedCard[hider]->getTag(), hidden.Number);
-        EXPECT_EQ(table->ThrowCardSign[hider], hidden.Sign);
-        EXPECT_EQ(table->CurrentSign, hidden.Sign);
-        EXPECT_EQ(table->PlayerCard[hider][table->SJCardNo].Status, 1);
+        EXPECT_EQ(table->State().ThrowCardSign[hider], hidden.Sign);
+        EXPECT_EQ(table->State().CurrentSign, hidden.Sign);
+        EXPECT_EQ(table->State().PlayerCard[hider][table->State().SJCardNo].Status, 1);
+        EXPECT_EQ(table->State().TurnCount, 2);  // played on the game state: the turn moved on
         ASSERT_TRUE(waitUntil([&] { return table->SJPanel->isVisible(); }, 3));
         if (hider != 1) {
             EXPECT_NE(game.soundsJson().find("hukum_open.mp3"), std::string::npos);
         }
         // The game goes on with the next seat.
-        ASSERT_TRUE(waitUntil([&] { return table->TurnCount == 2; }, 5));
+        const int next = hider % 4 + 1;
+        ASSERT_TRUE(waitUntil([&] { return table->PlayedCard[next]->getTag() != 0; }, 5));
     }
 }
 
@@ -87,9 +89,10 @@ TEST_F(TableTest, RedealAfterTheHumanHidLetsTheHumanHideAfreshFromTheNewHand) {
     std::set<int> cards;
     for (int seat = 1; seat <= 4; ++seat)
         for (int i = 1; i <= 13; ++i)
-            cards.insert(table->PlayerCard[seat][i].Sign * 100 + table->PlayerCard[seat][i].Number);
+            cards.insert(table->State().PlayerCard[seat][i].Sign * 100 +
+                         table->State().PlayerCard[seat][i].Number);
     EXPECT_EQ(cards.size(), 52u);
-    EXPECT_EQ(table->SJCardNo, 0);
+    EXPECT_EQ(table->State().SJCardNo, 0);
     EXPECT_EQ(statusOnes(table, 1), 0);
 
     // The deal runs again and asks for a new hide, with all 13 cards in the fan.
@@ -98,9 +101,9 @@ TEST_F(TableTest, RedealAfterTheHumanHidLetsTheHumanHideAfreshFromTheNewHand) {
     EXPECT_EQ(table->LegalCardTaps().size(), 13u);
     const auto pick = table->LegalCardTaps()[7];
     game.tap(pick.second);
-    EXPECT_EQ(table->SJCardNo, pick.first);
+    EXPECT_EQ(table->State().SJCardNo, pick.first);
     EXPECT_EQ(statusOnes(table, 1), 1);
-    EXPECT_EQ(table->PlayerCard[1][pick.first].Status, 1);
+    EXPECT_EQ(table->State().PlayerCard[1][pick.first].Status, 1);
 
     // The offer is not made again: the human's first turn comes with 12 cards.
     ASSERT_TRUE(waitFor(W::CardTap, 5));
@@ -112,13 +115,13 @@ TEST_F(TableTest, RedealKeepsAComputerHidersHiddenPosition) {
     open(1, 3);
     game.host().videoReady = true;
     ASSERT_TRUE(waitFor(W::RedealOffer, 40));
-    const int position = table->SJCardNo;
+    const int position = table->State().SJCardNo;
     ASSERT_NE(position, 0);
     game.tap(table->RedealWatchPoint());
     game.host().grantPending = true;
     wait(0.05);
-    EXPECT_EQ(table->SJCardNo, position);
-    EXPECT_EQ(table->PlayerCard[3][position].Status, 1);
+    EXPECT_EQ(table->State().SJCardNo, position);
+    EXPECT_EQ(table->State().PlayerCard[3][position].Status, 1);
     EXPECT_EQ(statusOnes(table, 3), 1);
     EXPECT_EQ(statusOnes(table, 1), 0);
     // After the new deal seat 3 leads at once: the offer was made already.

@@ -10,7 +10,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/settings_keys.h"
-#include "game/game/rules_cards.h"
+#include "game/rules/rules_cards.h"
 #include "tests/table/table_fixture.h"
 
 namespace {
@@ -85,7 +85,7 @@ TEST_F(TableTest, StakeIsTakenAfterOneSecondAndThreeQuartersAndThePotShowsFourTi
 TEST_F(TableTest, FirstTurnDrawIsShownWithTheStoredNameOfTheWinner) {
     open(1, 1);
     EXPECT_EQ(table->NameLabel[1]->getString(), "You");  // the stored name is "Guest"
-    EXPECT_EQ(table->SJPlayerNo, 1);
+    EXPECT_EQ(table->State().SJPlayerNo, 1);
     wait(4.1);
     for (int seat = 1; seat <= 4; ++seat)
         EXPECT_TRUE(near(table->DrawCard[seat]->getPosition(), table->TurnCardPos[seat])) << seat;
@@ -116,7 +116,7 @@ TEST_F(TableTest, DealStartsWithTheLeaderAndTheSeatBeforeItGetsTheDeck) {
     const Vec2 deck{1024, 800};
     for (int leader = 1; leader <= 4; ++leader) {
         open(2, leader);
-        ASSERT_EQ(table->SJPlayerNo, leader);
+        ASSERT_EQ(table->State().SJPlayerNo, leader);
         double now = 0;
         int seat = leader;
         for (int k = 0; k < 4; ++k) {
@@ -153,7 +153,7 @@ TEST_F(TableTest, FanLaysOutThirteenAndTwelveCardsSortedBySuitThenAceHigh) {
         std::vector<Slot> slots;
         for (int i = 1; i <= 13; ++i) {
             if (table->CardSprite[i]->getOpacity() != 255) continue;
-            const CardInfo& c = table->PlayerCard[1][i];
+            const CardInfo& c = table->State().PlayerCard[1][i];
             slots.push_back(
                 {table->CardSprite[i]->getPositionX(), c.Sign, c.Number == 1 ? 14 : c.Number});
             EXPECT_EQ(table->CardSprite[i]->getPositionY(), 110) << i;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/ticks.h"
-#include "game/game/rules_cards.h"
-#include "game/game/trick_rules.h"
+#include "game/rules/rules_cards.h"
+#include "game/rules/trick_rules.h"
 #include "tests/table/table_fixture.h"
 
 namespace {
@@ -48,8 +48,8 @@ TEST_F(TableTest, TapOnTheVisiblePartOfACardPlaysThatCard) {
         EXPECT_EQ(table->CardSprite[expect]->getOpacity(), 254)
             << "slot " << c.slot << " dx " << c.dx;
         EXPECT_EQ(table->PlayedCard[1]->getFile(),
-                  "PA_Card_" + std::to_string(table->PlayerCard[1][expect].Sign) + "_" +
-                      std::to_string(table->PlayerCard[1][expect].Number) + ".png");
+                  "PA_Card_" + std::to_string(table->State().PlayerCard[1][expect].Sign) + "_" +
+                      std::to_string(table->State().PlayerCard[1][expect].Number) + ".png");
         EXPECT_EQ(table->MyCardCount, 12);
     }
 }
@@ -62,10 +62,11 @@ TEST_F(TableTest, TapOnACardOfAnotherSuitWhileHoldingTheSuitLedDoesNothing) {
             return table->WaitingFor() == W::CardTap || table->WaitingFor() == W::DeclareTap;
         }));
         if (table->WaitingFor() != W::CardTap ||
-            !rules::SignCardAvailChk(table->View, table->CurrentSign, 1))
+            !rules::SignCardAvailChk(GameState(table->State()).view(), table->State().CurrentSign,
+                                     1))
             continue;
         for (int i = 1; i <= 13; ++i) {
-            if (table->PlayerCard[1][i].Sign == table->CurrentSign) continue;
+            if (table->State().PlayerCard[1][i].Sign == table->State().CurrentSign) continue;
             game.tap(table->CardTapPoint(i));
             EXPECT_EQ(table->CardSprite[i]->getOpacity(), 255) << "seed " << seed;
             EXPECT_EQ(table->MyCardCount, 13);
@@ -80,15 +81,17 @@ TEST_F(TableTest, TapOnACardOfAnotherSuitWhileHoldingTheSuitLedDoesNothing) {
 // the green frames exactly the trump cards once the trump is revealed.
 void ExpectFrames(PlayArea* t) {
     const bool revealed = t->SJPanel->isVisible();
-    const int trump = rules::TrumpSign(t->View);
-    const bool follows = t->TurnCount > 1 && rules::SignCardAvailChk(t->View, t->CurrentSign, 1);
+    const int trump = t->State().trumpSign();
+    const bool follows =
+        t->State().TurnCount > 1 &&
+        rules::SignCardAvailChk(GameState(t->State()).view(), t->State().CurrentSign, 1);
     for (int i = 1; i <= 13; ++i) {
-        const CardInfo& c = t->PlayerCard[1][i];
+        const CardInfo& c = t->State().PlayerCard[1][i];
         if (c.Status != 0) continue;
-        EXPECT_EQ(t->BlackFrame[i]->isVisible(), follows && c.Sign != t->CurrentSign)
-            << "card " << i << " trick " << t->HandCount;
+        EXPECT_EQ(t->BlackFrame[i]->isVisible(), follows && c.Sign != t->State().CurrentSign)
+            << "card " << i << " trick " << t->State().HandCount;
         EXPECT_EQ(t->GreenFrame[i]->isVisible(), revealed && c.Sign == trump)
-            << "card " << i << " trick " << t->HandCount;
+            << "card " << i << " trick " << t->State().HandCount;
     }
 }
 
@@ -106,15 +109,24 @@ double Now() {
     return engine::toSeconds(engine::Director::shared().now());
 }
 
+// The tens the table shows as won: the marks' tags, set as each trick is shown resolved (the
+// game state counts them a moment earlier, when the card is played).
+int TensShown(const PlayArea* t) {
+    int tens = 0;
+    for (int suit = 1; suit <= 4; ++suit)
+        tens += t->VeskaMark1[suit]->getTag() + t->VeskaMark2[suit]->getTag();
+    return tens;
+}
+
 GameLog PlayToTheEnd(PlayArea* t, headless::HeadlessGame& game, const std::function<bool()>& step) {
     GameLog log;
     int tensBefore = 0;
     for (double time = 0; time < 900; time += 1.0 / 60) {
         if (RESULT == 0) {
-            tensBefore = t->TotalVeska;
+            tensBefore = TensShown(t);
         } else if (log.decidedAt < 0) {
             log.decidedAt = Now();
-            log.tensInLastTrick = t->TotalVeska - tensBefore;
+            log.tensInLastTrick = TensShown(t) - tensBefore;
         }
         if (log.titleAt < 0 && t->ResultTitle->getScale() > 0) log.titleAt = Now();
         if (engine::Director::shared().sceneStack().size() > 1) {
@@ -154,7 +166,7 @@ TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
         EXPECT_GT(log.humanPlays, 0);
         // The result shows after a pause that lets the last banners play, then the popup
         // comes 4.25 s after the title starts to grow (times seen at frame ends).
-        const bool band = table->TeamVeska1 == 4 || table->TeamVeska2 == 4;
+        const bool band = table->State().TeamVeska1 == 4 || table->State().TeamVeska2 == 4;
         const bool ten = log.tensInLastTrick > 0;
         const double d = band ? (ten ? 4.5 : 3.0) : (ten ? 2.5 : 1.5);
         EXPECT_NEAR(log.titleAt - log.decidedAt, d, 1.0 / 60 + 1e-6);
@@ -167,7 +179,7 @@ TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
         // The globals hand the result on exactly as the labels show it.
         EXPECT_EQ(HANDS_1, std::stoi(table->HandsLabel[0]->getString()));
         EXPECT_EQ(HANDS_2, std::stoi(table->HandsLabel[1]->getString()));
-        EXPECT_EQ(HANDS_1 + HANDS_2, table->HandCount);
+        EXPECT_EQ(HANDS_1 + HANDS_2, table->State().HandCount);
         int tens1 = 0, tens2 = 0;
         for (int k = 1; k <= 4; ++k) {
             EXPECT_EQ(VESKA_1[k], table->VeskaMark1[k]->getString() == "1" ? 1 : 0) << k;
@@ -176,8 +188,8 @@ TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
             tens1 += VESKA_1[k];
             tens2 += VESKA_2[k];
         }
-        EXPECT_EQ(tens1, table->TeamVeska1);
-        EXPECT_EQ(tens2, table->TeamVeska2);
+        EXPECT_EQ(tens1, table->State().TeamVeska1);
+        EXPECT_EQ(tens2, table->State().TeamVeska2);
         EXPECT_EQ(RESULT, rules::GameWinner(tens1, tens2, 4, HANDS_1, HANDS_2));
         const std::string sounds = game.soundsJson();
         EXPECT_NE(sounds.find(RESULT == 1 ? "Sucess_Snd.mp3" : "Failed_Snd.mp3"),
@@ -235,7 +247,7 @@ std::vector<int> PlayBare(int mode, std::uint64_t seed, bool eventSteps) {
         for (int seat = 1; seat <= 4; ++seat) {
             const int tag = t->PlayedCard[seat]->getTag();
             if (tag != seen[seat] && tag != 0)
-                played.push_back(seat * 1000 + t->ThrowCardSign[seat] * 100 + tag);
+                played.push_back(seat * 1000 + t->State().ThrowCardSign[seat] * 100 + tag);
             seen[seat] = tag;
         }
         if (eventSteps)

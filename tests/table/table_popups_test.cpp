@@ -32,7 +32,7 @@ TEST_F(TableTest, CancelledRedealOfferLetsTheLeaderPlayAndIsNotMadeAgain) {
     // Later turns of the computers go on without the offer.
     ASSERT_TRUE(waitUntil(
         [&] { return table->WaitingFor() == W::CardTap || table->WaitingFor() == W::DeclareTap; }));
-    EXPECT_EQ(table->TurnCount, 4);
+    EXPECT_EQ(table->State().TurnCount, 4);
 }
 
 TEST_F(TableTest, WatchVideoThatCannotStartShowsAMessageAndOkayReopensTheOffer) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/game/rules_cards.h"
+#include "game/rules/rules_cards.h"
 #include "tests/table/table_fixture.h"
 
 namespace {
@@ -34,7 +34,9 @@ TEST_F(TableTest, OpenRevealsTheTrumpAndFuseKeepsItHidden) {
                 *this, table, W::OpenOrFuse, [&] { return botStep(); }, [&](double s) { wait(s); });
         }
         ASSERT_TRUE(found) << "no game brought the open-or-fuse popup";
-        EXPECT_EQ(rules::SignCardAvailChk(table->View, table->CurrentSign, 1), 0);
+        EXPECT_EQ(rules::SignCardAvailChk(GameState(table->State()).view(),
+                                          table->State().CurrentSign, 1),
+                  0);
         EXPECT_TRUE(table->IsCardLock);
         EXPECT_EQ(table->OpenFuseTitle->getString(), "No Card!");
         const int inHand = table->MyCardCount;
@@ -47,11 +49,12 @@ TEST_F(TableTest, OpenRevealsTheTrumpAndFuseKeepsItHidden) {
             wait(1.3);
             EXPECT_FALSE(table->IsCardLock);
             ASSERT_TRUE(waitUntil([&] { return table->SJPanel->isVisible(); }, 2));
-            const int trump = rules::TrumpSign(table->View);
+            const int trump = table->State().trumpSign();
             EXPECT_EQ(table->SJIcon->getFile(), "PA_SJ_SignIcon_" + std::to_string(trump) + ".png");
-            EXPECT_EQ(table->PlayerCard[3][table->SJCardNo].Status, 0) << "back in seat 3's hand";
+            EXPECT_EQ(table->State().PlayerCard[3][table->State().SJCardNo].Status, 0)
+                << "back in seat 3's hand";
             for (int i = 1; i <= 13; ++i) {
-                const CardInfo& c = table->PlayerCard[1][i];
+                const CardInfo& c = table->State().PlayerCard[1][i];
                 if (c.Status != 0) continue;
                 EXPECT_EQ(table->GreenFrame[i]->isVisible(), c.Sign == trump) << i;
             }
@@ -59,7 +62,8 @@ TEST_F(TableTest, OpenRevealsTheTrumpAndFuseKeepsItHidden) {
             EXPECT_FALSE(table->IsCardLock);
             wait(3);
             EXPECT_FALSE(table->SJPanel->isVisible());
-            EXPECT_EQ(table->PlayerCard[3][table->SJCardNo].Status, 1) << "still hidden";
+            EXPECT_EQ(table->State().PlayerCard[3][table->State().SJCardNo].Status, 1)
+                << "still hidden";
         }
         // Void in the suit led: every card in hand may be played.
         ASSERT_EQ(table->WaitingFor(), W::CardTap);
@@ -79,17 +83,17 @@ TEST_F(TableTest, DeclaringTapInCutModePlaysTheCardAsARevealedTrump) {
     const auto taps = table->LegalCardTaps();
     ASSERT_EQ(static_cast<int>(taps.size()), table->MyCardCount) << "any card declares";
     const auto [position, point] = taps.back();
-    const CardInfo card = table->PlayerCard[1][position];
-    const bool lastInTrick = table->TurnCount == 4;
+    const CardInfo card = table->State().PlayerCard[1][position];
+    const bool lastInTrick = table->State().TurnCount == 4;
     game.tap(point);
-    EXPECT_EQ(table->SJPlayerNo, 1);
-    EXPECT_EQ(table->SJCardNo, position);
-    EXPECT_EQ(table->PlayerCard[1][position].Status, 1);
+    EXPECT_EQ(table->State().SJPlayerNo, 1);
+    EXPECT_EQ(table->State().SJCardNo, position);
+    EXPECT_EQ(table->State().PlayerCard[1][position].Status, 1);
     EXPECT_EQ(table->PlayedCard[1]->getTag(), card.Number);
     wait(0.02);  // the card is placed and marked as it starts to fly
     EXPECT_EQ(table->PlayedCardFrame[1]->getFile(), "CIWhiteB.png");
     for (int i = 1; i <= 13; ++i) {
-        const CardInfo& c = table->PlayerCard[1][i];
+        const CardInfo& c = table->State().PlayerCard[1][i];
         if (c.Status != 0) continue;
         EXPECT_EQ(table->GreenFrame[i]->isVisible(), c.Sign == card.Sign) << i;
     }
@@ -99,8 +103,8 @@ TEST_F(TableTest, DeclaringTapInCutModePlaysTheCardAsARevealedTrump) {
     EXPECT_TRUE(table->SJPanel->isVisible());
     EXPECT_EQ(table->SJIcon->getFile(), "PA_SJ_SignIcon_" + std::to_string(card.Sign) + ".png");
     if (!lastInTrick) {
-        EXPECT_EQ(table->TrumpThrownSign[1], card.Sign);
-        EXPECT_TRUE(table->IsTrumpThrown);
+        EXPECT_EQ(table->State().TrumpThrownSign[1], card.Sign);
+        EXPECT_TRUE(table->State().IsTrumpThrown);
     }
 }
 

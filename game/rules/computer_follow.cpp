@@ -1,8 +1,8 @@
 // The computer's card at places 2, 3 and 4 of a trick. Each rule lists its choices in order:
 // the seat plays the first one it holds.
 
-#include "game/game/computer_player.h"
-#include "game/game/computer_seat.h"
+#include "game/rules/computer_player.h"
+#include "game/rules/computer_seat.h"
 
 namespace rules {
 

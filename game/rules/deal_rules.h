@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/random/random.h"
-#include "game/game/table_view.h"
+#include "game/rules/table_view.h"
 
 namespace rules {
 

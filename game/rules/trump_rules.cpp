@@ -1,13 +1,13 @@
-#include "game/game/trump_rules.h"
+#include "game/rules/trump_rules.h"
 
-#include "game/game/rules_cards.h"
+#include "game/rules/rules_cards.h"
 
 namespace rules {
 
 void HideCard(const TableView& v, int position) {
-    if (position < 1 || position > 13) return;
+    if (position < 1 || position > 13 || v.SJPlayerNo < 1 || v.SJPlayerNo > 4) return;
     v.SJCardNo = position;
-    v.PlayerCard[1][position].Status = 1;
+    v.PlayerCard[v.SJPlayerNo][position].Status = 1;
 }
 
 void OpenHiddenCard(const TableView& v) {

@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "game/game/rules_cards.h"
-#include "game/game/table_view.h"
+#include "game/rules/rules_cards.h"
+#include "game/rules/table_view.h"
 
 namespace rules {
 

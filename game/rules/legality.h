@@ -1,7 +1,7 @@
 #pragma once
 // The human's moves: which card a tap may play, and what the start of the human's turn asks.
 
-#include "game/game/table_view.h"
+#include "game/rules/table_view.h"
 
 namespace rules {
 

@@ -1,9 +1,9 @@
 // The computer's turn as a whole: the lead, the follow, and the choice to open the hidden card,
 // throw a fuse or declare the trump.
 
-#include "game/game/computer_player.h"
+#include "game/rules/computer_player.h"
 
-#include "game/game/computer_seat.h"
+#include "game/rules/computer_seat.h"
 
 namespace rules {
 

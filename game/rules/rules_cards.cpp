@@ -1,4 +1,4 @@
-#include "game/game/rules_cards.h"
+#include "game/rules/rules_cards.h"
 
 namespace rules {
 

@@ -1,6 +1,6 @@
-#include "game/game/legality.h"
+#include "game/rules/legality.h"
 
-#include "game/game/rules_cards.h"
+#include "game/rules/rules_cards.h"
 
 namespace rules {
 

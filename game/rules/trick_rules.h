@@ -1,9 +1,9 @@
 #pragma once
 // Playing a card into the trick, the trick's winner, recording it, and the end of the game.
-// Each mutation is a small step so the table screen can apply it at the right moment of its
-// animations.
+// rules::Step (game_state.h) applies these in order for every card played; they stay separate
+// functions so each can be tested on its own.
 
-#include "game/game/table_view.h"
+#include "game/rules/table_view.h"
 
 namespace rules {
 

@@ -1,15 +1,14 @@
 #pragma once
 // The trump card's changes of state: hiding, opening, and the cut-mode declaration.
 
-#include "game/game/table_view.h"
+#include "game/rules/table_view.h"
 
 namespace rules {
 
-// Hidden-trump mode, the human hider: the card at `position` of seat 1 is set aside.
+// Hidden-trump mode: the hider (SJPlayerNo) sets the card at `position` of its hand aside.
 void HideCard(const TableView& v, int position);
 
-// The hidden card goes back to its owner's hand (Status 0). The screen makes the trump revealed
-// (the panel) and, for the human, adds the card back to the fan.
+// The hidden card goes back to its owner's hand (Status 0); the trump is revealed from now on.
 void OpenHiddenCard(const TableView& v);
 
 // Cut mode: `seat` declares; the trump is the suit of its card at `sjCardNo`.

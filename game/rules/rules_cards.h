@@ -1,7 +1,7 @@
 #pragma once
 // Small queries on the hands and seats, shared by every table rule.
 
-#include "game/game/table_view.h"
+#include "game/rules/table_view.h"
 
 namespace rules {
 

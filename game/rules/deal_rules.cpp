@@ -1,6 +1,6 @@
-#include "game/game/deal_rules.h"
+#include "game/rules/deal_rules.h"
 
-#include "game/game/rules_cards.h"
+#include "game/rules/rules_cards.h"
 
 namespace rules {
 

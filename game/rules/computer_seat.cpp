@@ -1,4 +1,4 @@
-#include "game/game/computer_seat.h"
+#include "game/rules/computer_seat.h"
 
 namespace rules {
 

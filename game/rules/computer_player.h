@@ -1,10 +1,10 @@
 #pragma once
-// The computer seats' choices. Pure decisions: nothing here changes the table; the screen
-// applies a move with the small steps of trick_rules.h and trump_rules.h when its animations
-// reach them. The computers always know the trump suit, also while it is hidden.
+// The computer seats' choices by the fixed rules. Pure decisions: nothing here changes the
+// table; a move is applied with rules::Step (game_state.h). The computers always know the trump
+// suit, also while it is hidden.
 
 #include "engine/random/random.h"
-#include "game/game/table_view.h"
+#include "game/rules/table_view.h"
 
 namespace rules {
 
