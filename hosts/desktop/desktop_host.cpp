@@ -108,7 +108,7 @@ class Host {
     std::unique_ptr<SdlAudio> audio_;
     bridge::HostRegistry registry_;
     std::unique_ptr<Application> app_;
-    std::vector<ScriptCommand> script_;
+    std::vector<script::Command> script_;
     std::size_t scriptAt_ = 0;
     long scriptFrames_ = 0;  // frames left of a script's wait
     bool quit_ = false;
@@ -380,68 +380,70 @@ bool Host::runScript(double& dt) {
     }
     Director& d = Director::shared();
     while (scriptAt_ < script_.size()) {
-        const ScriptCommand& c = script_[scriptAt_++];
-        Vec2 p{static_cast<float>(c.a), static_cast<float>(c.b)};
-        switch (c.kind) {
-            case ScriptCommand::Kind::Wait:
-                scriptFrames_ = std::max(0L, static_cast<long>(c.a * 60 + 0.5) - 1);
-                if (c.a > 0) return true;
+        const script::Command& c = script_[scriptAt_++];
+        Vec2 p{static_cast<float>(c.x), static_cast<float>(c.y)};
+        switch (c.word) {
+            case script::Word::Wait:
+                scriptFrames_ = std::max(0L, static_cast<long>(c.x * 60 + 0.5) - 1);
+                if (c.x > 0) return true;
                 break;
-            case ScriptCommand::Kind::Tap:
+            case script::Word::Tap:
                 d.touchDown(p);
                 d.touchUp(p);
                 break;
-            case ScriptCommand::Kind::TouchDown:
+            case script::Word::TouchDown:
                 d.touchDown(p);
                 break;
-            case ScriptCommand::Kind::TouchMove:
+            case script::Word::TouchMove:
                 d.touchMove(p);
                 break;
-            case ScriptCommand::Kind::TouchUp:
+            case script::Word::TouchUp:
                 d.touchUp(p);
                 break;
-            case ScriptCommand::Kind::Back:
+            case script::Word::Back:
                 d.keyPressed(KeyCode::Back);
                 d.keyReleased(KeyCode::Back);
                 break;
-            case ScriptCommand::Kind::Pause:
+            case script::Word::Pause:
                 background(true);
                 break;
-            case ScriptCommand::Kind::Resume:
+            case script::Word::Resume:
                 background(false);
                 break;
-            case ScriptCommand::Kind::Online:
+            case script::Word::Online:
                 if (services_->online() != c.on) services_->toggleOnline();
                 break;
-            case ScriptCommand::Kind::Photo: {
+            case script::Word::Photo: {
                 // The picture is dropped on the window.
                 SDL_Event e{};
                 e.type = SDL_DROPFILE;
                 e.drop.windowID = SDL_GetWindowID(window_->window());
-                e.drop.file = SDL_strdup(c.file.c_str());
+                e.drop.file = SDL_strdup(c.text.c_str());
                 SDL_PushEvent(&e);
                 return true;
             }
-            case ScriptCommand::Kind::Click:
-                pushClick(static_cast<int>(c.a), static_cast<int>(c.b));
+            case script::Word::Click:
+                pushClick(static_cast<int>(c.x), static_cast<int>(c.y));
                 return true;  // handled with the next frame's events
-            case ScriptCommand::Kind::Press:
-                pushKey(c.file == "escape"  ? SDLK_ESCAPE
-                        : c.file == "f2"    ? SDLK_F2
-                        : c.file == "enter" ? SDLK_RETURN
+            case script::Word::Press:
+                pushKey(c.text == "escape"  ? SDLK_ESCAPE
+                        : c.text == "f2"    ? SDLK_F2
+                        : c.text == "enter" ? SDLK_RETURN
                                             : SDLK_BACKSPACE);
                 return true;
-            case ScriptCommand::Kind::Type:
-                pushText(c.file);
+            case script::Word::Type:
+                pushText(c.text);
                 return true;
-            case ScriptCommand::Kind::Shot:
+            case script::Word::Shot:
                 // The frame on screen now: draw it again and read it back.
                 d.drawFrame();
-                if (!saveShot(*renderer_, c.file)) exitCode_ = 1;
+                if (!saveShot(*renderer_, c.text)) exitCode_ = 1;
                 break;
-            case ScriptCommand::Kind::Quit:
+            case script::Word::Quit:
                 scriptAt_ = script_.size();
                 return false;
+            default:
+                break;  // the window's dialect holds none of the driver's own words
         }
     }
     return false;

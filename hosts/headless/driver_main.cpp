@@ -1,199 +1,162 @@
 // veska-driver: runs the real game headless from a script of commands, one per line, and prints
 // one JSON object per line for each query. Messages go to standard error; an unknown command or
-// a bad argument stops the script with a message naming the line.
+// a bad argument stops the script with a message naming the line (hosts/script reads the
+// lines; this file runs them).
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <type_traits>
+#include <variant>
 
 #include "engine/core/director.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 #include "hosts/headless/driver_render.h"
 #include "hosts/headless/headless_game.h"
+#include "hosts/script/script_parser.h"
 
 namespace {
+
+using script::Command;
+using script::Word;
 
 struct ScriptError {
     std::string message;
 };
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-double number(const std::string& s, const char* what) {
-    try {
-        std::size_t used = 0;
-        double v = std::stod(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    throw ScriptError{std::string("bad ") + what + " \"" + s + "\""};
-}
-
-bool boolean(const std::string& s) {
-    if (s == "true") return true;
-    if (s == "false") return false;
-    throw ScriptError{"expected true or false, got \"" + s + "\""};
-}
-
-void need(const std::vector<std::string>& w, std::size_t n, const char* usage) {
-    if (w.size() != n) throw ScriptError{std::string("usage: ") + usage};
-}
-
-// The rest of the line after the first `skip` words, as written (file paths may hold spaces).
-std::string rest(const std::string& line, std::size_t skip) {
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < skip; ++i) {
-        pos = line.find_first_not_of(" \t", pos);
-        pos = line.find_first_of(" \t", pos);
-        if (pos == std::string::npos) return "";
-    }
-    pos = line.find_first_not_of(" \t", pos);
-    if (pos == std::string::npos) return "";
-    std::size_t end = line.find_last_not_of(" \t\r");
-    return line.substr(pos, end - pos + 1);
-}
 
 class Driver {
   public:
     explicit Driver(bool render) : render_(render) {}
 
     // Returns false on `quit`.
-    bool run(const std::string& line) {
-        std::vector<std::string> w = words(line);
-        if (w.empty()) return true;
-        const std::string& cmd = w[0];
-        if (cmd == "frame") {
-            need(w, 3, "frame W H");
-            beforeStart(cmd);
-            game_.setFrame(static_cast<float>(number(w[1], "width")),
-                           static_cast<float>(number(w[2], "height")));
-        } else if (cmd == "store") {
-            beforeStart(cmd);
-            std::string path = rest(line, 1);
-            if (path.empty()) throw ScriptError{"usage: store PATH"};
-            game_.setStorePath(path);
-        } else if (cmd == "today") {
-            need(w, 2, "today YYYY-MM-DD");
-            beforeStart(cmd);
-            int y, m, d;
-            char tail;
-            if (std::sscanf(w[1].c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3 || m < 1 ||
-                m > 12 || d < 1 || d > 31)
-                throw ScriptError{"bad date \"" + w[1] + "\" (YYYY-MM-DD)"};
-            game_.host().date = {d, m - 1, y - 1900};
-        } else if (cmd == "seed") {
-            need(w, 2, "seed N");
-            game_.setSeed(static_cast<std::uint64_t>(number(w[1], "seed")));
-        } else if (cmd == "online") {
-            need(w, 2, "online true|false");
-            game_.host().online = boolean(w[1]);
-        } else if (cmd == "video") {
-            need(w, 2, "video true|false");
-            game_.host().videoReady = boolean(w[1]);
-        } else if (cmd == "grant") {
-            need(w, 1, "grant");
-            game_.host().grantPending = true;
-        } else if (cmd == "photo") {
-            std::string path = rest(line, 1);
-            if (path.empty()) throw ScriptError{"usage: photo PATH"};
-            if (!game_.host().deliverPhoto(path))
-                std::cerr << "note: the game is not waiting for a photo; nothing happened\n";
-        } else if (cmd == "set") {
-            set(w, line);
-        } else if (cmd == "start") {
-            need(w, 1, "start");
-            beforeStart(cmd);
-            pendingOpen();
-            if (render_) {
-                engine::Size f = engine::Director::shared().getFrameSize();
+    bool run(const Command& c) {
+        const std::string cmd = script::WordName(c.word);
+        switch (c.word) {
+            case Word::Frame:
+                beforeStart(cmd);
+                game_.setFrame(static_cast<float>(c.x), static_cast<float>(c.y));
+                break;
+            case Word::Store:
+                beforeStart(cmd);
+                game_.setStorePath(c.text);
+                break;
+            case Word::Today:
+                beforeStart(cmd);
+                game_.host().date = {c.today.day, c.today.month - 1, c.today.year - 1900};
+                break;
+            case Word::Seed:
+                game_.setSeed(c.seed);
+                break;
+            case Word::Online:
+                game_.host().online = c.on;
+                break;
+            case Word::Video:
+                game_.host().videoReady = c.on;
+                break;
+            case Word::Grant:
+                game_.host().grantPending = true;
+                break;
+            case Word::Photo:
+                if (!game_.host().deliverPhoto(c.text))
+                    std::cerr << "note: the game is not waiting for a photo; nothing happened\n";
+                break;
+            case Word::Set:
+                set(c);
+                break;
+            case Word::Start:
+                beforeStart(cmd);
+                pendingOpen();
+                if (render_) {
+                    engine::Size f = engine::Director::shared().getFrameSize();
+                    std::string error;
+                    gl_ = headless::OffscreenRender::open(static_cast<int>(f.width),
+                                                          static_cast<int>(f.height), &error);
+                    if (!gl_) throw ScriptError{"cannot draw offscreen: " + error};
+                }
+                game_.start();
+                if (gl_) engine::Director::shared().setRenderer(gl_->renderer());
+                break;
+            case Word::Mode:
+                MODENO = c.mode;
+                break;
+            case Word::Screen:
+                afterStart(cmd);
+                if (!game_.showScreen(c.text))
+                    throw ScriptError{"unknown screen \"" + c.text + "\""};
+                break;
+            case Word::Wait:
+                afterStart(cmd);
+                game_.wait(c.x);
+                break;
+            case Word::Tap:
+                afterStart(cmd);
+                game_.tap(point(c));
+                break;
+            case Word::TouchDown:
+                afterStart(cmd);
+                game_.touchDown(point(c));
+                break;
+            case Word::TouchMove:
+                afterStart(cmd);
+                game_.touchMove(point(c));
+                break;
+            case Word::TouchUp:
+                afterStart(cmd);
+                game_.touchUp(point(c));
+                break;
+            case Word::Back:
+                afterStart(cmd);
+                game_.back();
+                break;
+            case Word::Pause:
+                afterStart(cmd);
+                game_.pause();
+                break;
+            case Word::Resume:
+                afterStart(cmd);
+                game_.resume();
+                break;
+            case Word::Dump:
+                afterStart(cmd);
+                std::cout << game_.dumpJson() << "\n";
+                break;
+            case Word::Shot: {
+                afterStart(cmd);
+                if (!gl_) throw ScriptError{"shot needs the driver started with --render"};
                 std::string error;
-                gl_ = headless::OffscreenRender::open(static_cast<int>(f.width),
-                                                      static_cast<int>(f.height), &error);
-                if (!gl_) throw ScriptError{"cannot draw offscreen: " + error};
+                if (!gl_->shot(c.text, &error))
+                    throw ScriptError{"cannot write " + c.text + ": " + error};
+                break;
             }
-            game_.start();
-            if (gl_) engine::Director::shared().setRenderer(gl_->renderer());
-        } else if (cmd == "mode") {
-            need(w, 2, "mode 1|2");
-            if (w[1] != "1" && w[1] != "2") throw ScriptError{"mode must be 1 or 2"};
-            MODENO = w[1] == "1" ? 1 : 2;
-        } else if (cmd == "screen") {
-            need(w, 2, "screen NAME");
-            afterStart(cmd);
-            if (!game_.showScreen(w[1])) throw ScriptError{"unknown screen \"" + w[1] + "\""};
-        } else if (cmd == "wait") {
-            need(w, 2, "wait S");
-            afterStart(cmd);
-            double s = number(w[1], "duration");
-            if (s < 0) throw ScriptError{"wait needs a duration of 0 or more"};
-            game_.wait(s);
-        } else if (cmd == "tap") {
-            need(w, 3, "tap X Y");
-            afterStart(cmd);
-            game_.tap(point(w[1], w[2]));
-        } else if (cmd == "touch") {
-            need(w, 4, "touch down|move|up X Y");
-            afterStart(cmd);
-            auto p = point(w[2], w[3]);
-            if (w[1] == "down") {
-                game_.touchDown(p);
-            } else if (w[1] == "move") {
-                game_.touchMove(p);
-            } else if (w[1] == "up") {
-                game_.touchUp(p);
-            } else {
-                throw ScriptError{"touch down|move|up X Y"};
-            }
-        } else if (cmd == "back") {
-            afterStart(cmd);
-            game_.back();
-        } else if (cmd == "pause") {
-            afterStart(cmd);
-            game_.pause();
-        } else if (cmd == "resume") {
-            afterStart(cmd);
-            game_.resume();
-        } else if (cmd == "dump") {
-            afterStart(cmd);
-            std::cout << game_.dumpJson() << "\n";
-        } else if (cmd == "shot") {
-            afterStart(cmd);
-            if (!gl_) throw ScriptError{"shot needs the driver started with --render"};
-            std::string file = rest(line, 1);
-            if (file.empty()) throw ScriptError{"usage: shot FILE.png"};
-            std::string error;
-            if (!gl_->shot(file, &error)) throw ScriptError{"cannot write " + file + ": " + error};
-        } else if (cmd == "settings") {
-            pendingOpen();
-            std::cout << game_.settingsJson() << "\n";
-        } else if (cmd == "globals") {
-            std::cout << GlobalsAsJson() << "\n";
-        } else if (cmd == "calls") {
-            std::cout << game_.callsJson() << "\n";
-        } else if (cmd == "sounds") {
-            std::cout << game_.soundsJson() << "\n";
-        } else if (cmd == "quit") {
-            return false;
-        } else {
-            throw ScriptError{"unknown command \"" + cmd + "\""};
+            case Word::Settings:
+                pendingOpen();
+                std::cout << game_.settingsJson() << "\n";
+                break;
+            case Word::Globals:
+                std::cout << GlobalsAsJson() << "\n";
+                break;
+            case Word::Calls:
+                std::cout << game_.callsJson() << "\n";
+                break;
+            case Word::Sounds:
+                std::cout << game_.soundsJson() << "\n";
+                break;
+            case Word::Quit:
+                return false;
+            case Word::Click:
+            case Word::Press:
+            case Word::Type:
+                // The parser keeps the window's words out of a driver script.
+                throw ScriptError{cmd + " works only in the window's script"};
         }
         std::cout.flush();
         return true;
     }
 
   private:
-    engine::Vec2 point(const std::string& x, const std::string& y) {
-        return {static_cast<float>(number(x, "x")), static_cast<float>(number(y, "y"))};
+    static engine::Vec2 point(const Command& c) {
+        return {static_cast<float>(c.x), static_cast<float>(c.y)};
     }
     void beforeStart(const std::string& cmd) {
         if (game_.started()) throw ScriptError{cmd + " must come before start"};
@@ -208,30 +171,23 @@ class Driver {
             opened_ = true;
         }
     }
-    void set(const std::vector<std::string>& w, const std::string& line) {
-        if (w.size() < 4) throw ScriptError{"usage: set KEY TYPE VALUE"};
+    void set(const Command& c) {
         beforeStart("set");
         pendingOpen();
         auto& store = engine::SettingsStore::shared();
-        const std::string& key = w[1];
-        const std::string& type = w[2];
-        if (type == "bool") {
-            need(w, 4, "set KEY bool true|false");
-            store.setBool(key, boolean(w[3]));
-        } else if (type == "int") {
-            need(w, 4, "set KEY int N");
-            double v = number(w[3], "int");
-            if (v != static_cast<double>(static_cast<int>(v)))
-                throw ScriptError{"not an int: " + w[3]};
-            store.setInt(key, static_cast<int>(v));
-        } else if (type == "double") {
-            need(w, 4, "set KEY double X");
-            store.setDouble(key, number(w[3], "double"));
-        } else if (type == "text") {
-            store.setString(key, rest(line, 3));
-        } else {
-            throw ScriptError{"TYPE must be bool, int, double or text"};
-        }
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    store.setBool(c.text, v);
+                else if constexpr (std::is_same_v<T, int>)
+                    store.setInt(c.text, v);
+                else if constexpr (std::is_same_v<T, double>)
+                    store.setDouble(c.text, v);
+                else
+                    store.setString(c.text, v);
+            },
+            c.value);
         store.flush();
     }
 
@@ -243,20 +199,21 @@ class Driver {
 
 int runScript(std::istream& in, const std::string& name, bool render) {
     Driver driver(render);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    script::Reader reader(in, name, script::Dialect::Driver);
+    Command c;
+    std::string error;
+    while (reader.next(c, error)) {
         try {
-            if (!driver.run(line)) return 0;
+            if (!driver.run(c)) return 0;
         } catch (const ScriptError& e) {
-            std::cout.flush();
-            std::cerr << name << ":" << number << ": " << e.message << "\n";
-            return 2;
+            error = name + ":" + std::to_string(c.line) + ": " + e.message;
+            break;
         }
     }
-    return 0;
+    if (error.empty()) return 0;
+    std::cout.flush();
+    std::cerr << error << "\n";
+    return 2;
 }
 
 }  // namespace

@@ -92,6 +92,12 @@ TEST(Driver, ErrorsNameTheScriptLine) {
         {"set KEY int 1.5\n", ":1: not an int"},
         {"today 2026-13-01\n", ":1: bad date"},
         {"mode 3\n", ":1: mode must be 1 or 2"},
+        // Numbers are checked before anything is cast (the parser's own table has the rest).
+        {"seed 1\nseed -1\n", ":2: bad seed \"-1\""},
+        {"start\nwait inf\n", ":2: bad duration \"inf\""},
+        {"set K int 1e10\n", ":1: not an int: \"1e10\""},
+        {"set K double nan\nsettings\n", ":1: bad double \"nan\""},
+        {"click 1 2\n", ":1: \"click\" is a command of the window's script"},
     };
     for (const Case& c : cases) {
         DriverRun r = drive(c.script);

@@ -249,34 +249,29 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o->seed, 42u);
 }
 
-TEST(DesktopScript, ReadsCommandsAndNamesTheBadLine) {
+TEST(DesktopScript, ReadsAFileInTheWindowsDialectAndNamesTheBadLine) {
+    // The words themselves are the shared parser's (tests/script); this is the window's file.
     fs::path file = fs::temp_directory_path() / ("veska-script-" + std::to_string(::getpid()));
-    std::ofstream(file) << "# start\nwait 1.5\ntap 10 20  # the play button\ntouch move 3 4\n"
-                           "back\nonline false\nphoto /tmp/me.png\nshot out.png\nclick 3 4\n"
-                           "press f2\ntype  Åsa  Lind \nquit\n";
+    std::ofstream(file) << "# start\nwait 1.5\ntap 10 20  # the play button\nclick 3 4\n"
+                           "photo /tmp/my photo.png\nquit\n";
     std::string error;
     auto script = loadScript(file.string(), &error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->size(), 11u);
-    EXPECT_EQ((*script)[0].kind, ScriptCommand::Kind::Wait);
-    EXPECT_DOUBLE_EQ((*script)[0].a, 1.5);
-    EXPECT_EQ((*script)[1].kind, ScriptCommand::Kind::Tap);
+    ASSERT_EQ(script->size(), 5u);
+    EXPECT_EQ((*script)[0].word, script::Word::Wait);
+    EXPECT_DOUBLE_EQ((*script)[0].x, 1.5);
+    EXPECT_EQ((*script)[1].word, script::Word::Tap);
     EXPECT_EQ((*script)[1].line, 3);
-    EXPECT_EQ((*script)[2].kind, ScriptCommand::Kind::TouchMove);
-    EXPECT_EQ((*script)[4].kind, ScriptCommand::Kind::Online);
-    EXPECT_FALSE((*script)[4].on);
-    EXPECT_EQ((*script)[5].file, "/tmp/me.png");
-    EXPECT_EQ((*script)[6].file, "out.png");
-    EXPECT_EQ((*script)[7].kind, ScriptCommand::Kind::Click);
-    EXPECT_EQ((*script)[8].file, "f2");
-    EXPECT_EQ((*script)[9].file, "Åsa  Lind");
+    EXPECT_EQ((*script)[2].word, script::Word::Click);
+    EXPECT_EQ((*script)[3].text, "/tmp/my photo.png");
 
-    for (const char* bad : {"wait\n", "tap 1\n", "touch sideways 1 2\n", "wait -1\n", "fly\n",
-                            "online maybe\n", "photo\n", "press space\n", "click 1\n", "type\n"}) {
+    for (const char* bad : {"wait inf\n", "fly\n", "dump\n", "click 1e12 3\n"}) {
         std::ofstream(file) << "wait 1\n" << bad;
         EXPECT_FALSE(loadScript(file.string(), &error)) << bad;
-        EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+        EXPECT_NE(error.find(file.string() + ":2:"), std::string::npos) << error;
     }
+    EXPECT_FALSE(loadScript((file / "none").string(), &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
     fs::remove(file);
 }
 
