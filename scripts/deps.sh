@@ -7,6 +7,8 @@ packages=(
   # toolchain and test frameworks
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
   libbenchmark-dev python3 pkg-config fonts-dejavu-core fonts-dejavu-extra
+  # header-only libraries: command lines, JSON, UTF-8
+  libcli11-dev nlohmann-json3-dev libutfcpp-dev
   # engine: text, pictures, window, audio
   libfreetype-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0

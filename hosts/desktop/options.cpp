@@ -1,34 +1,29 @@
 #include "hosts/desktop/options.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <limits>
+
+#include "hosts/cli/command_line.h"
 
 namespace desktop {
 
 namespace {
 
+constexpr int kMinSide = 64, kMaxSide = 16384;
+
+// WIDTHxHEIGHT, each side a whole number of pixels from kMinSide to kMaxSide.
 bool parseSize(const std::string& s, int& w, int& h) {
-    auto x = s.find('x');
+    const auto x = s.find('x');
     if (x == std::string::npos) return false;
-    char* end = nullptr;
-    long a = std::strtol(s.c_str(), &end, 10);
-    if (end != s.c_str() + x) return false;
-    long b = std::strtol(s.c_str() + x + 1, &end, 10);
-    if (*end != '\0') return false;
-    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
+    auto a = cli::WholeNumber<int>(std::string_view(s).substr(0, x), kMinSide, kMaxSide);
+    auto b = cli::WholeNumber<int>(std::string_view(s).substr(x + 1), kMinSide, kMaxSide);
+    if (!a || !b) return false;
+    w = *a;
+    h = *b;
     return true;
 }
 
 }  // namespace
-
-const char* usage() {
-    return "usage: veska [--size WxH] [--fullscreen] [--data-dir DIR] [--assets DIR] [--seed N]\n"
-           "             [--offline] [--no-video] [--script FILE] [--frames N [--screenshot "
-           "FILE.png]] [--hidden]\n"
-           "  F2 switches the pretend internet connection on and off; Escape is the back key.\n";
-}
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -38,69 +33,60 @@ std::string defaultDataDir() {
     return ".veska";
 }
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string* error, bool* help) {
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& out,
+                                    std::ostream& err, int* exitCode) {
     Options o;
-    auto fail = [&](const std::string& message) -> std::optional<Options> {
-        if (error) *error = message;
+    CLI::App app("Veska, the card game, in a window.", "veska");
+    app.footer(
+        "In the window: F2 switches the pretend internet connection on and off; Escape\n"
+        "is the phone's back key.");
+    app.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& s) {
+               if (!parseSize(s, o.width, o.height))
+                   throw CLI::ValidationError("--size", "needs WIDTHxHEIGHT in pixels from " +
+                                                            std::to_string(kMinSide) + " to " +
+                                                            std::to_string(kMaxSide) +
+                                                            ", e.g. 1280x960, not \"" + s + "\"");
+           },
+           "window size in pixels (default 1280x960)")
+        ->type_name("WxH");
+    app.add_flag("--fullscreen", o.fullscreen, "fill the screen");
+    app.add_option("--data-dir", o.dataDir,
+                   "settings and saved photos (default $XDG_DATA_HOME/veska)")
+        ->type_name("DIR")
+        ->check([](const std::string& s) { return s.empty() ? "needs a folder" : ""; });
+    app.add_option("--assets", o.assetDir, "pictures, fonts and sounds (default beside veska)")
+        ->type_name("DIR")
+        ->check([](const std::string& s) { return s.empty() ? "needs a folder" : ""; });
+    std::uint64_t seed = 0;
+    auto* seedOption = cli::WholeOption<std::uint64_t>(
+        app, "--seed", seed, 0, std::numeric_limits<std::uint64_t>::max(),
+        "seed of the random engine (the same seed deals the same games)");
+    app.add_flag("--offline", o.offline, "start with the pretend internet connection off");
+    app.add_flag("--no-video", o.noVideo, "no rewarded video is ever ready");
+    app.add_option("--script", o.script, "commands run against the window")
+        ->type_name("FILE")
+        ->check([](const std::string& s) { return s.empty() ? "needs a file" : ""; });
+    auto* frames = cli::WholeOption<int>(app, "--frames", o.frames, 1, 100'000'000,
+                                         "stop after this many frames");
+    app.add_option("--screenshot", o.screenshot, "with --frames: save the last frame")
+        ->type_name("FILE.png")
+        ->check([](const std::string& s) { return s.empty() ? "needs a file name" : ""; });
+    app.add_flag("--hidden", o.hidden, "no visible window (tests)");
+
+    const int code = cli::Parse(app, args, out, err);
+    if (code < 0 && !o.screenshot.empty() && frames->count() == 0 && o.script.empty()) {
+        err << "veska: --screenshot needs --frames N (the frame to save)\n"
+               "Run 'veska --help' for the usage.\n";
+        if (exitCode) *exitCode = 2;
         return std::nullopt;
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            if (help) *help = true;
-            return o;
-        } else if (a == "--size") {
-            const char* v = value("--size");
-            if (!v || !parseSize(v, o.width, o.height))
-                return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 1280x960");
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--data-dir") {
-            const char* v = value(a.c_str());
-            if (!v || !*v) return fail("--data-dir needs a folder");
-            o.dataDir = v;
-        } else if (a == "--assets") {
-            const char* v = value(a.c_str());
-            if (!v || !*v) return fail("--assets needs a folder");
-            o.assetDir = v;
-        } else if (a == "--seed") {
-            const char* v = value(a.c_str());
-            char* end = nullptr;
-            if (!v || !*v) return fail("--seed needs a number");
-            unsigned long long n = std::strtoull(v, &end, 10);
-            if (*end != '\0' || v[0] == '-') return fail("--seed needs a whole number >= 0");
-            o.seed = n;
-        } else if (a == "--offline") {
-            o.offline = true;
-        } else if (a == "--no-video") {
-            o.noVideo = true;
-        } else if (a == "--script") {
-            const char* v = value(a.c_str());
-            if (!v || !*v) return fail("--script needs a file");
-            o.script = v;
-        } else if (a == "--frames") {
-            const char* v = value(a.c_str());
-            char* end = nullptr;
-            long n = v ? std::strtol(v, &end, 10) : 0;
-            if (!v || *end != '\0' || n <= 0) return fail("--frames needs a count above 0");
-            o.frames = static_cast<int>(n);
-        } else if (a == "--screenshot") {
-            const char* v = value(a.c_str());
-            if (!v || !*v) return fail("--screenshot needs a file name");
-            o.screenshot = v;
-        } else if (a == "--hidden") {
-            o.hidden = true;
-        } else {
-            return fail("unknown option \"" + a + "\"");
-        }
     }
-    if (!o.screenshot.empty() && o.frames == 0 && o.script.empty())
-        return fail("--screenshot needs --frames N (the frame to save)");
+    if (code >= 0) {
+        if (exitCode) *exitCode = code;
+        return std::nullopt;
+    }
+    if (seedOption->count() > 0) o.seed = seed;
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return o;
 }

@@ -2,8 +2,10 @@
 // The desktop program's command line.
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -21,9 +23,11 @@ struct Options {
     bool hidden = false;     // no visible window (tests)
 };
 
-// nullopt and a one-line *error for a bad command line; *help set for --help.
-std::optional<Options> parseOptions(int argc, char** argv, std::string* error, bool* help);
-const char* usage();
+// Reads the arguments after the program name. nullopt when the program should stop with
+// *exitCode: 0 after the usage was printed on `out` for --help, 2 after a bad command line was
+// named on `err`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& out,
+                                    std::ostream& err, int* exitCode);
 // $XDG_DATA_HOME/veska, else ~/.local/share/veska.
 std::string defaultDataDir();
 

@@ -5,7 +5,7 @@
 namespace desktop {
 
 std::optional<std::vector<script::Command>> loadScript(const std::string& path,
-                                                        std::string* error) {
+                                                       std::string* error) {
     std::ifstream in(path);
     if (!in) {
         if (error) *error = "cannot read the script " + path;

@@ -16,7 +16,6 @@
 namespace desktop {
 
 // nullopt and a message naming the line for an unknown command or a bad argument.
-std::optional<std::vector<script::Command>> loadScript(const std::string& path,
-                                                        std::string* error);
+std::optional<std::vector<script::Command>> loadScript(const std::string& path, std::string* error);
 
 }  // namespace desktop

@@ -9,6 +9,8 @@
 #include "game/rules/rules_cards.h"
 #include "hosts/headless/json.h"
 
+#include <CLI/CLI.hpp>
+
 namespace headless {
 
 namespace {
@@ -310,13 +312,15 @@ std::string MoveJson(const rules::ComputerMove& move) {
     return out;
 }
 
-int RunDecide(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-              std::ostream& err) {
-    if (args.size() != 1) {
-        err << "usage: veska-sim decide FILE   (FILE may be - for standard input)\n";
-        return 2;
-    }
-    const std::string& path = args[0];
+CLI::App* AddDecideCommand(CLI::App& app, std::string& path) {
+    CLI::App* decide =
+        app.add_subcommand("decide", "Prints the decision of the computer seat to move.");
+    decide->add_option("FILE", path, "the position file (JSON), or - for standard input")
+        ->required();
+    return decide;
+}
+
+int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
     std::string text;
     if (!(path == "-" ? readStream(in, text) : readFile(path, text))) {
         err << "decide: cannot read " << (path == "-" ? std::string("standard input") : path)

@@ -9,6 +9,10 @@
 #include "game/rules/computer_player.h"
 #include "game/rules/game_state.h"
 
+namespace CLI {
+class App;
+}
+
 namespace headless {
 
 // A position read from its file: the table, the seat to move and the values the random engine
@@ -28,9 +32,11 @@ rules::ComputerMove Decide(Position& position);
 // {"action": "play"|"open"|"fuse"|"declare", "position": P[, "trumpSign": T]}
 std::string MoveJson(const rules::ComputerMove& move);
 
-// The subcommand: `decide FILE` or `decide -` (standard input). Prints one JSON line on `out`;
-// on a bad file or bad arguments prints one line on `err` and returns 2.
-int RunDecide(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-              std::ostream& err);
+// Adds the `decide FILE` subcommand to the command line, the file's name read into `path`.
+CLI::App* AddDecideCommand(CLI::App& app, std::string& path);
+
+// The subcommand on `path` or - (standard input). Prints one JSON line on `out`; on a bad file
+// prints one line on `err` and returns 2.
+int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace headless

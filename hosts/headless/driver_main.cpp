@@ -12,6 +12,7 @@
 #include "engine/core/director.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
+#include "hosts/cli/command_line.h"
 #include "hosts/headless/driver_render.h"
 #include "hosts/headless/headless_game.h"
 #include "hosts/script/script_parser.h"
@@ -219,17 +220,27 @@ int runScript(std::istream& in, const std::string& name, bool render) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool render = argc == 3 && std::string(argv[1]) == "--render";
-    if (argc != 2 && !render) {
-        std::cerr << "usage: veska-driver [--render] SCRIPT|-\n";
-        return 2;
-    }
+    CLI::App app(
+        "Runs the real game with no window from a script of commands, one per line,\n"
+        "and prints one JSON object per line for each query.",
+        "veska-driver");
+    bool render = false;
+    std::string name;
+    app.add_flag("--render", render, "draw every frame offscreen with GL (for `shot`)");
+    app.add_option("SCRIPT", name, "the script file, or - for standard input")
+        ->required()
+        ->type_name("FILE");
+    app.footer(
+        "Commands: frame W H, store PATH, today YYYY-MM-DD, seed N, online|video true|false,\n"
+        "grant, photo PATH, set KEY bool|int|double|text VALUE, mode 1|2, start, screen NAME,\n"
+        "wait S, tap X Y, touch down|move|up X Y, back, pause, resume, dump, shot FILE.png,\n"
+        "settings, globals, calls, sounds, quit. '#' starts a comment.");
+    if (int code = cli::Parse(app, argc, argv, std::cout, std::cerr); code >= 0) return code;
     if (render && !headless::OffscreenRenderAvailable()) {
         std::cerr
             << "veska-driver: this build draws nothing (no GL renderer); run without --render\n";
         return 2;
     }
-    std::string name = argv[argc - 1];
     if (name == "-") return runScript(std::cin, "stdin", render);
     std::ifstream file(name);
     if (!file) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace headless {
 
 struct GameOutcome {
@@ -36,6 +40,20 @@ GameOutcome PlayOneGame(const GameOptions& options);
 // The seed of game `index` of a run seeded with `runSeed`.
 std::uint64_t GameSeed(std::uint64_t runSeed, int index);
 
-int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// A run of many games, as `veska-sim games` reads it from its command line.
+struct RunOptions {
+    int games = 100;
+    int mode = 1;
+    std::uint64_t seed = 1;
+    int jobs = 1;
+    double frame = 0;  // as in GameOptions
+};
+
+// Adds the `games` subcommand to the command line, read into `options`.
+CLI::App* AddGamesCommand(CLI::App& app, RunOptions& options);
+
+// Plays the run and prints its statistics as one JSON line. Returns 1 when a game broke a rule
+// or did not finish.
+int RunGames(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace headless

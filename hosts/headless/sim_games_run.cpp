@@ -7,73 +7,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <sstream>
 
+#include "hosts/cli/command_line.h"
 #include "hosts/headless/sim_games.h"
 
 namespace headless {
 
 namespace {
-
-struct Options {
-    int games = 100;
-    int mode = 1;
-    std::uint64_t seed = 1;
-    int jobs = 1;
-    double frame = 0;
-};
-
-bool parse(const std::vector<std::string>& args, Options& o, std::ostream& err) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                err << "veska-sim games: " << name << " needs a value\n";
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        auto integer = [&](const char* name, long long lo, long long hi, long long& out) {
-            const std::string* v = value(name);
-            if (!v) return false;
-            try {
-                std::size_t used = 0;
-                long long n = std::stoll(*v, &used);
-                if (used == v->size() && n >= lo && n <= hi) {
-                    out = n;
-                    return true;
-                }
-            } catch (...) {
-            }
-            err << "veska-sim games: " << name << " must be a whole number from " << lo << " to "
-                << hi << ", not \"" << *v << "\"\n";
-            return false;
-        };
-        long long n = 0;
-        if (a == "--games") {
-            if (!integer("--games", 1, 100000000, n)) return false;
-            o.games = static_cast<int>(n);
-        } else if (a == "--mode") {
-            if (!integer("--mode", 1, 2, n)) return false;
-            o.mode = static_cast<int>(n);
-        } else if (a == "--seed") {
-            if (!integer("--seed", 0, (1LL << 62), n)) return false;
-            o.seed = static_cast<std::uint64_t>(n);
-        } else if (a == "--jobs") {
-            if (!integer("--jobs", 1, 256, n)) return false;
-            o.jobs = static_cast<int>(n);
-        } else if (a == "--frames") {
-            // Fixed 1/60 s frames instead of stepping from event to event (slower; same games).
-            o.frame = 1.0 / 60;
-        } else {
-            err << "veska-sim games: unknown option \"" << a << "\"\n";
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string encode(int index, const GameOutcome& g) {
     std::ostringstream o;
@@ -100,9 +44,23 @@ std::uint64_t GameSeed(std::uint64_t runSeed, int index) {
     return z ^ (z >> 31);
 }
 
-int RunGames(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Options o;
-    if (!parse(args, o, err)) return 2;
+CLI::App* AddGamesCommand(CLI::App& app, RunOptions& o) {
+    CLI::App* games = app.add_subcommand(
+        "games", "Plays whole games through the real table screen and prints statistics.");
+    cli::WholeOption(*games, "--games", o.games, 1, 100'000'000, "how many games (default 100)");
+    cli::WholeOption<std::uint64_t>(*games, "--seed", o.seed, 0,
+                                    std::numeric_limits<std::uint64_t>::max(),
+                                    "seed of the run; game i gets its own seed from it (default 1)");
+    cli::WholeOption(*games, "--mode", o.mode, 1, 2, "1: hidden trump, 2: cut mode (default 1)");
+    cli::WholeOption(*games, "--jobs", o.jobs, 1, 256, "worker processes (default 1)");
+    // Fixed 1/60 s frames instead of stepping from event to event (slower; same games).
+    games->add_flag_callback(
+        "--frames", [&o] { o.frame = 1.0 / 60; },
+        "fixed 1/60 s frames instead of stepping from event to event (slower; same games)");
+    return games;
+}
+
+int RunGames(const RunOptions& o, std::ostream& out, std::ostream& err) {
     auto started = std::chrono::steady_clock::now();
 
     std::map<int, GameOutcome> results;

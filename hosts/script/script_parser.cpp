@@ -1,8 +1,8 @@
 #include "hosts/script/script_parser.h"
 
+#include "hosts/cli/numbers.h"
+
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,20 +18,20 @@ struct WordInfo {
 };
 
 constexpr std::array<WordInfo, 28> kWords{{
-    {"frame", Word::Frame, true, false},        {"store", Word::Store, true, false},
-    {"today", Word::Today, true, false},        {"seed", Word::Seed, true, false},
-    {"video", Word::Video, true, false},        {"grant", Word::Grant, true, false},
-    {"set", Word::Set, true, false},            {"start", Word::Start, true, false},
-    {"mode", Word::Mode, true, false},          {"screen", Word::Screen, true, false},
-    {"wait", Word::Wait, true, true},           {"tap", Word::Tap, true, true},
-    {"touch", Word::TouchDown, true, true},     {"back", Word::Back, true, true},
-    {"pause", Word::Pause, true, true},         {"resume", Word::Resume, true, true},
-    {"online", Word::Online, true, true},       {"photo", Word::Photo, true, true},
-    {"shot", Word::Shot, true, true},           {"quit", Word::Quit, true, true},
-    {"dump", Word::Dump, true, false},          {"settings", Word::Settings, true, false},
-    {"globals", Word::Globals, true, false},    {"calls", Word::Calls, true, false},
-    {"sounds", Word::Sounds, true, false},      {"click", Word::Click, false, true},
-    {"press", Word::Press, false, true},        {"type", Word::Type, false, true},
+    {"frame", Word::Frame, true, false},     {"store", Word::Store, true, false},
+    {"today", Word::Today, true, false},     {"seed", Word::Seed, true, false},
+    {"video", Word::Video, true, false},     {"grant", Word::Grant, true, false},
+    {"set", Word::Set, true, false},         {"start", Word::Start, true, false},
+    {"mode", Word::Mode, true, false},       {"screen", Word::Screen, true, false},
+    {"wait", Word::Wait, true, true},        {"tap", Word::Tap, true, true},
+    {"touch", Word::TouchDown, true, true},  {"back", Word::Back, true, true},
+    {"pause", Word::Pause, true, true},      {"resume", Word::Resume, true, true},
+    {"online", Word::Online, true, true},    {"photo", Word::Photo, true, true},
+    {"shot", Word::Shot, true, true},        {"quit", Word::Quit, true, true},
+    {"dump", Word::Dump, true, false},       {"settings", Word::Settings, true, false},
+    {"globals", Word::Globals, true, false}, {"calls", Word::Calls, true, false},
+    {"sounds", Word::Sounds, true, false},   {"click", Word::Click, false, true},
+    {"press", Word::Press, false, true},     {"type", Word::Type, false, true},
 }};
 
 struct Bad {
@@ -66,33 +66,23 @@ std::string rest(std::string_view line, std::size_t skip) {
     return std::string(line.substr(pos, end - pos + 1));
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-std::string shortest(double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : "?";
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
 }
 
 // A finite number from lo to hi, written in full (no trailing text).
 double real(std::string_view s, const char* what, double lo, double hi) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < lo || v > hi)
-        throw Bad{std::string("bad ") + what + " " + quoted(s) + " (a number from " +
-                  shortest(lo) + " to " + shortest(hi) + ")"};
-    return v;
+    if (auto v = cli::FiniteNumber(s, lo, hi)) return *v;
+    throw Bad{std::string("bad ") + what + " " + quoted(s) + " (a number from " +
+              cli::NumberText(lo) + " to " + cli::NumberText(hi) + ")"};
 }
 
 // A whole number of type T from lo to hi, in decimal digits with an optional '-'.
 template <typename T>
 T whole(std::string_view s, const std::string& what, T lo, T hi) {
-    T v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi)
-        throw Bad{what + " " + quoted(s) + " (a whole number from " + std::to_string(lo) +
-                  " to " + std::to_string(hi) + ")"};
-    return v;
+    if (auto v = cli::WholeNumber<T>(s, lo, hi)) return *v;
+    throw Bad{what + " " + quoted(s) + " (a whole number from " + std::to_string(lo) + " to " +
+              std::to_string(hi) + ")"};
 }
 
 bool boolean(std::string_view s) {
@@ -116,8 +106,9 @@ Date date(std::string_view s) {
         const std::size_t dash = i < 2 ? s.find('-', pos) : s.size();
         if (dash == std::string_view::npos || dash == pos) throw bad;
         const std::string_view part = s.substr(pos, dash - pos);
-        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), *parts[i]);
-        if (ec != std::errc() || end != part.data() + part.size() || part[0] == '-') throw bad;
+        auto n = cli::WholeNumber<int>(part, 0, 9999);
+        if (!n) throw bad;
+        *parts[i] = *n;
         pos = dash + 1;
     }
     if (d.year < 1900 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1 ||

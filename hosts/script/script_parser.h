@@ -23,16 +23,16 @@ enum class Dialect { Driver, Window };
 
 enum class Word {
     // Setting up (driver).
-    Frame,     // frame W H
-    Store,     // store PATH
-    Today,     // today YYYY-MM-DD
-    Seed,      // seed N
-    Video,     // video true|false
-    Grant,     // grant
-    Set,       // set KEY bool|int|double|text VALUE
-    Start,     // start
-    Mode,      // mode 1|2
-    Screen,    // screen NAME
+    Frame,   // frame W H
+    Store,   // store PATH
+    Today,   // today YYYY-MM-DD
+    Seed,    // seed N
+    Video,   // video true|false
+    Grant,   // grant
+    Set,     // set KEY bool|int|double|text VALUE
+    Start,   // start
+    Mode,    // mode 1|2
+    Screen,  // screen NAME
     // Input and time (both).
     Wait,       // wait SECONDS
     Tap,        // tap X Y

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "engine/bridge/bridge.h"
 #include "engine/bridge/host_registry.h"
@@ -211,42 +213,63 @@ TEST(DesktopAudio, PlaysSoundsAndShrugsOffMissingOnes) {
 
 TEST(DesktopOptions, ParsesTheCommandLine) {
     struct Case {
-        std::vector<const char*> args;
-        bool ok;
-        int width, height;
+        std::vector<std::string> args;
+        int exitCode;        // -1: the options are read and the window opens
+        const char* output;  // part of what is printed (stdout for --help, else stderr)
+        int width = 1280, height = 960;
     };
     const Case cases[] = {
-        {{}, true, 1280, 960},
-        {{"--size", "1920x1080"}, true, 1920, 1080},
-        {{"--size", "1920"}, false, 0, 0},
-        {{"--size", "10x10"}, false, 0, 0},
-        {{"--seed", "-3"}, false, 0, 0},
-        {{"--frames", "0"}, false, 0, 0},
-        {{"--screenshot", "a.png"}, false, 0, 0},  // which frame?
-        {{"--bogus"}, false, 0, 0},
-        {{"--offline", "--no-video", "--seed", "42", "--frames", "3"}, true, 1280, 960},
+        {{}, -1, ""},
+        {{"--size", "1920x1080"}, -1, "", 1920, 1080},
+        {{"--size=2340x1080", "--fullscreen", "--hidden"}, -1, "", 2340, 1080},
+        {{"--offline", "--no-video", "--seed", "42", "--frames", "3"}, -1, ""},
+        {{"--data-dir", "/d", "--assets", "/a", "--script", "s", "--screenshot", "x.png"}, -1, ""},
+        {{"--help"}, 0, "--size WxH"},
+        {{"-h"}, 0, "--no-video"},
+        {{"--size", "1920"}, 2, "--size"},
+        {{"--size", "10x10"}, 2, "from 64 to 16384"},
+        {{"--size", "99999999999x100"}, 2, "--size"},
+        {{"--size", "1280x960junk"}, 2, "--size"},
+        {{"--seed", "-3"}, 2, "\"-3\" is not a whole number"},
+        {{"--seed", "18446744073709551616"}, 2, "--seed"},
+        {{"--seed", "1e30"}, 2, "--seed"},
+        {{"--frames", "0"}, 2, "--frames"},
+        {{"--frames", "1e10"}, 2, "--frames"},
+        {{"--frames", "99999999999"}, 2, "--frames"},
+        {{"--data-dir"}, 2, "--data-dir"},
+        {{"--data-dir", ""}, 2, "needs a folder"},
+        {{"--screenshot", "a.png"}, 2, "--screenshot needs --frames"},  // which frame?
+        {{"--bogus"}, 2, "--bogus"},
+        {{"extra"}, 2, "extra"},
     };
     for (const Case& c : cases) {
-        std::vector<char*> argv{const_cast<char*>("veska")};
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-        std::string error;
-        auto o = parseOptions(static_cast<int>(argv.size()), argv.data(), &error, nullptr);
-        std::string shown = c.args.empty() ? "(none)" : c.args[0];
-        ASSERT_EQ(o.has_value(), c.ok) << shown << ": " << error;
+        std::ostringstream out, err;
+        int code = -1;
+        auto o = parseOptions(c.args, out, err, &code);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        ASSERT_EQ(o.has_value(), c.exitCode < 0) << shown << ": " << err.str();
+        const std::string printed = c.exitCode == 0 ? out.str() : err.str();
+        EXPECT_NE(printed.find(c.output), std::string::npos) << shown << ": " << printed;
         if (!o) {
-            EXPECT_FALSE(error.empty()) << shown;
+            EXPECT_EQ(code, c.exitCode) << shown;
+            if (c.exitCode == 2) {
+                EXPECT_EQ(err.str().rfind("veska: ", 0), 0u) << err.str();
+            }
             continue;
         }
         EXPECT_EQ(o->width, c.width);
         EXPECT_EQ(o->height, c.height);
         EXPECT_FALSE(o->dataDir.empty());
     }
-    char* argv[] = {const_cast<char*>("veska"), const_cast<char*>("--offline"),
-                    const_cast<char*>("--seed"), const_cast<char*>("42")};
-    auto o = parseOptions(4, argv, nullptr, nullptr);
+    auto o = parseOptions({"--offline", "--seed", "42", "--fullscreen", "--data-dir", "/d"},
+                          std::cout, std::cerr, nullptr);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->offline);
+    EXPECT_TRUE(o->fullscreen);
+    EXPECT_FALSE(o->noVideo);
     EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->dataDir, "/d");
+    EXPECT_FALSE(parseOptions({}, std::cout, std::cerr, nullptr)->seed.has_value());
 }
 
 TEST(DesktopScript, ReadsAFileInTheWindowsDialectAndNamesTheBadLine) {

@@ -43,26 +43,21 @@ TEST(Json, ReadsValuesAndReportsWhereItBreaks) {
     EXPECT_NE(error.find("nesting too deep"), std::string::npos);
 }
 
-TEST(DecideTool, StandardInputAndUsage) {
+TEST(DecideTool, StandardInputAndUnreadableFiles) {
     std::ifstream file(VESKA_POSITIONS_DIR "/cut_mode_declare.json");
     std::stringstream text;
     text << file.rdbuf();
     std::istringstream in(text.str());
     std::ostringstream out, err;
-    EXPECT_EQ(headless::RunDecide({"-"}, in, out, err), 0);
+    EXPECT_EQ(headless::RunDecide("-", in, out, err), 0);
     EXPECT_EQ(out.str(), "{\"action\": \"declare\", \"position\": 7, \"trumpSign\": 1}\n");
     EXPECT_EQ(err.str(), "");
 
     std::istringstream none("");
-    std::ostringstream out2, err2;
-    EXPECT_EQ(headless::RunDecide({}, none, out2, err2), 2);
-    EXPECT_EQ(out2.str(), "");
-    EXPECT_NE(err2.str().find("usage"), std::string::npos);
-
     // A directory or a missing file is reported, not read.
     for (const char* path : {"/", "/nonexistent/position.json"}) {
         std::ostringstream out3, err3;
-        EXPECT_EQ(headless::RunDecide({path}, none, out3, err3), 2) << path;
+        EXPECT_EQ(headless::RunDecide(path, none, out3, err3), 2) << path;
         EXPECT_EQ(out3.str(), "");
         EXPECT_NE(err3.str().find("cannot read"), std::string::npos) << err3.str();
     }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "hosts/headless/sim_command.h"
 #include "hosts/headless/sim_games.h"
 
 namespace {
@@ -37,17 +40,22 @@ TEST(Simulator, EventSteppingPlaysTheSameGameAsSixtiethOfASecondFrames) {
     }
 }
 
+// veska-sim with these arguments, in-process.
+int sim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::istringstream none;
+    return headless::RunSim(args, none, out, err);
+}
+
 std::string withoutTimings(std::string json) {
     return json.substr(0, json.find(", \"seconds\""));
 }
 
 TEST(Simulator, SameSeedSameNumbersWhateverTheJobs) {
     std::ostringstream one, four, err;
-    EXPECT_EQ(headless::RunGames({"--games", "24", "--seed", "11", "--mode", "2"}, one, err), 0)
+    EXPECT_EQ(sim({"games", "--games", "24", "--seed", "11", "--mode", "2"}, one, err), 0)
         << err.str();
-    EXPECT_EQ(headless::RunGames({"--games", "24", "--seed", "11", "--mode", "2", "--jobs", "4"},
-                                 four, err),
-              0)
+    EXPECT_EQ(
+        sim({"games", "--games", "24", "--seed", "11", "--mode", "2", "--jobs", "4"}, four, err), 0)
         << err.str();
     EXPECT_EQ(withoutTimings(one.str()), withoutTimings(four.str()));
     EXPECT_NE(one.str().find("\"illegalPlays\": 0, \"duplicateCards\": 0, \"unfinished\": 0"),
@@ -59,20 +67,47 @@ TEST(Simulator, ManyGamesInBothModesKeepEveryRule) {
     for (const char* mode : {"1", "2"}) {
         std::ostringstream out, err;
         // Exit code 1 reports an illegal play, a card dealt twice or a game that did not end.
-        EXPECT_EQ(headless::RunGames(
-                      {"--games", "150", "--seed", "5", "--mode", mode, "--jobs", "6"}, out, err),
+        EXPECT_EQ(sim({"games", "--games", "150", "--seed", "5", "--mode", mode, "--jobs", "6"},
+                      out, err),
                   0)
             << out.str() << err.str();
     }
 }
 
-TEST(Simulator, BadOptionsAreNamed) {
-    std::ostringstream out, err;
-    EXPECT_EQ(headless::RunGames({"--games", "0"}, out, err), 2);
-    EXPECT_NE(err.str().find("--games"), std::string::npos);
-    EXPECT_EQ(headless::RunGames({"--mode", "3"}, out, err), 2);
-    EXPECT_EQ(headless::RunGames({"--colour", "red"}, out, err), 2);
-    EXPECT_TRUE(out.str().empty());
+TEST(Simulator, CommandLineAnswersHelpAndNamesBadOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* output;  // part of stdout for 0, of stderr for 2
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "games"},
+        {{"games", "--help"}, 0, "--jobs"},
+        {{"decide", "--help"}, 0, "FILE"},
+        {{}, 2, "subcommand"},
+        {{"fly"}, 2, "fly"},
+        {{"games", "--games", "0"}, 2, "--games: \"0\" is not a whole number from 1"},
+        {{"games", "--games", "1e10"}, 2, "--games"},
+        {{"games", "--games", "99999999999"}, 2, "--games"},
+        {{"games", "--mode", "3"}, 2, "--mode"},
+        {{"games", "--seed", "-1"}, 2, "--seed"},
+        {{"games", "--seed", "18446744073709551616"}, 2, "--seed"},
+        {{"games", "--jobs", "nan"}, 2, "--jobs"},
+        {{"games", "--colour", "red"}, 2, "--colour"},
+        {{"games", "--games"}, 2, "--games"},
+        {{"decide"}, 2, "FILE"},
+        {{"decide", "a.json", "b.json"}, 2, "b.json"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(sim(c.args, out, err), c.exitCode) << c.args.size();
+        const std::string printed = c.exitCode == 0 ? out.str() : err.str();
+        EXPECT_NE(printed.find(c.output), std::string::npos) << printed;
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(out.str().empty());
+            EXPECT_EQ(printed.rfind("veska-sim", 0), 0u) << printed;
+        }
+    }
 }
 
 }  // namespace
