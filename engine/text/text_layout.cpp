@@ -100,6 +100,7 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& 
     struct Line {
         std::vector<Shaped>* para;
         std::size_t a, b;
+        float height;  // from the top of this line to the top of the next
     };
     std::vector<std::vector<Shaped>> paragraphs(1);
     FontFace* alt = face.drawable() ? FontCacheAccess::fallback(cache) : nullptr;
@@ -133,18 +134,32 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& 
     const float maxWidth = std::max(box.width - 2 * o, 0.0f);
     std::vector<Line> lines;
     for (auto& p : paragraphs) {
+        const bool blank =
+            paragraphs.size() > 1 &&
+            std::all_of(p.begin(), p.end(), [](const Shaped& g) { return g.cp == U' '; });
+        if (blank) {
+            // A blank line between paragraphs is a gap, not a whole line of air.
+            lines.push_back({&p, 0, 0, out.lineHeight * sane(style.blankLine, 1.0f)});
+            continue;
+        }
         for (auto [a, b] : wrap(p, box.width > 0, maxWidth)) {
-            lines.push_back({&p, a, b});
+            // A centred or right-aligned line is placed by its words: the spaces written
+            // around a line break would push it off its middle.
+            if (style.hAlign != TextHAlign::Left) {
+                while (a < b && p[a].cp == U' ') ++a;
+                while (b > a && p[b - 1].cp == U' ') --b;
+            }
+            lines.push_back({&p, a, b, out.lineHeight});
         }
     }
 
     std::vector<float> widths;
-    float widest = 0;
+    float widest = 0, blockHeight = 0;
     for (const Line& l : lines) {
         widths.push_back(runWidth(*l.para, l.a, l.b));
         widest = std::max(widest, widths.back());
+        blockHeight += l.height;
     }
-    const float blockHeight = static_cast<float>(lines.size()) * out.lineHeight;
     out.contentSize.width = box.width > 0 ? box.width : widest + 2 * o;
     out.contentSize.height = box.height > 0 ? box.height : blockHeight + 2 * o;
     const float innerWidth = out.contentSize.width - 2 * o;
@@ -154,12 +169,14 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& 
     if (style.vAlign == TextVAlign::Center) blockTop -= (innerHeight - blockHeight) / 2;
     if (style.vAlign == TextVAlign::Bottom) blockTop -= innerHeight - blockHeight;
 
+    float lineTop = blockTop;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         float x = o;
         if (style.hAlign == TextHAlign::Center) x += (innerWidth - widths[i]) / 2;
         if (style.hAlign == TextHAlign::Right) x += innerWidth - widths[i];
-        float baseline = blockTop - out.ascender - static_cast<float>(i) * out.lineHeight;
+        float baseline = lineTop - out.ascender;
+        lineTop -= l.height;
 
         TextLine line;
         line.origin = {x, baseline};

@@ -10,7 +10,11 @@
 // font's unhinted ones, with the pair kerning of its kerning table when it has one; sizes scale
 // exactly with the font size.
 //
-// Content size: without a box, the widest line by (lines × line height), plus the outline width
+// Centred and right-aligned lines leave out the spaces at their ends. Lines are one line height
+// apart; a blank line (nothing but spaces between two "\n") is only
+// TextStyle::blankLine of a line high.
+//
+// Content size: without a box, the widest line by the lines' heights, plus the outline width
 // on each side. Empty text is one empty line: 2 × outline wide, one line (+ 2 × outline) high.
 // A box dimension replaces the natural one; the outline stays inside the box.
 

@@ -36,6 +36,11 @@ struct TextStyle {
     TextHAlign hAlign = TextHAlign::Left;
     TextVAlign vAlign = TextVAlign::Top;
 
+    // The height of a blank line (nothing but spaces between two "\n"), in lines. Texts that
+    // part their lines with "\n\n" get a half-line gap, not a whole line of air: with the
+    // generous line height of most fonts, whole blank lines double the height of such a text.
+    float blankLine = 0.5f;
+
     // A label lays its text out again only when its style really changed.
     bool operator==(const TextStyle&) const = default;
 };

@@ -72,13 +72,65 @@ TEST(TextLayout, NewlineMakesLinesOfOneLineHeightEach) {
     TextLayout three = layoutText("Tens\n\nTens", sans());
     EXPECT_FLOAT_EQ(two.contentSize.height, 2 * one.contentSize.height);
     EXPECT_FLOAT_EQ(two.contentSize.width, one.contentSize.width);
-    EXPECT_FLOAT_EQ(three.contentSize.height, 3 * one.contentSize.height) << "empty line counts";
+    EXPECT_FLOAT_EQ(three.contentSize.height, 2.5f * one.contentSize.height)
+        << "a blank line is half a line";
     ASSERT_EQ(two.lines.size(), 2u);
     EXPECT_FLOAT_EQ(two.lines[0].origin.y - two.lines[1].origin.y, two.lineHeight);
     // The top line's ascender touches the top of the content box, y up.
     EXPECT_FLOAT_EQ(two.lines[0].origin.y + two.ascender, two.contentSize.height);
     // Widest line sets the width.
     EXPECT_FLOAT_EQ(layoutText("a\nTens\nb", sans()).contentSize.width, one.contentSize.width);
+}
+
+TEST(TextLayout, BlankLinesBetweenParagraphsAreGapsOfTheStylesHeight) {
+    const float line = layoutText("Tens", sans()).lineHeight;
+    struct Case {
+        const char* name;
+        const char* text;
+        float blankLine;
+        float lines;  // the block's height in line heights
+    } cases[] = {
+        {"two paragraphs", "Open\n\nHidden Card", 0.5f, 2.5f},
+        {"spaces around the breaks", "Do you \n\n or \n\n throw?", 0.5f, 4.0f},
+        {"two blank lines", "a\n\n\nb", 0.5f, 3.0f},
+        {"a line of spaces is blank", "a\n   \nb", 0.5f, 2.5f},
+        {"whole blank lines", "a\n\nb", 1.0f, 3.0f},
+        {"no blank lines at all", "a\n\nb", 0.0f, 2.0f},
+        {"spaces alone are a line", "   ", 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        TextStyle st = sans();
+        st.blankLine = c.blankLine;
+        TextLayout l = layoutText(c.text, st);
+        EXPECT_FLOAT_EQ(l.contentSize.height, c.lines * line) << c.name;
+        // The last line's baseline sits one descender above the bottom, whatever came before.
+        EXPECT_NEAR(l.lines.back().origin.y + l.descender, 0, 1e-3) << c.name;
+    }
+    // Centred in a box, the block with its gaps stays in the middle.
+    TextStyle boxed = sans();
+    boxed.box = {400, 400};
+    boxed.vAlign = TextVAlign::Center;
+    TextLayout l = layoutText("top\n\nbottom", boxed);
+    const float top = l.lines.front().origin.y + l.ascender;
+    const float bottom = l.lines.back().origin.y + l.descender;
+    EXPECT_NEAR(top + bottom, 400, 1e-3);
+    EXPECT_NEAR(top - bottom, 2.5f * line, 1e-3);
+}
+
+TEST(TextLayout, CentredLinesAreCentredByTheirWordsNotTheSpacesAroundThem) {
+    TextStyle centred = sans();
+    centred.hAlign = TextHAlign::Center;
+    TextLayout spaced = layoutText("Open \n\n Hidden Card", centred);
+    TextLayout plain = layoutText("Open\n\nHidden Card", centred);
+    ASSERT_EQ(spaced.lines.size(), plain.lines.size());
+    for (std::size_t i = 0; i < plain.lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(spaced.lines[i].origin.x, plain.lines[i].origin.x) << i;
+        EXPECT_FLOAT_EQ(spaced.lines[i].width, plain.lines[i].width) << i;
+    }
+    EXPECT_FLOAT_EQ(spaced.contentSize.width, plain.contentSize.width);
+    // Left-aligned text keeps a leading space as written.
+    EXPECT_GT(layoutText(" Hidden", sans()).contentSize.width,
+              layoutText("Hidden", sans()).contentSize.width);
 }
 
 TEST(TextLayout, EmptyTextIsOneEmptyLine) {
