@@ -118,7 +118,9 @@ void cardBand(Canvas& c, Rgb colour, double glow) {
 }  // namespace
 
 void addTablePictures(Assets& out) {
-    picture(out, "PA_BG.jpg", 2048, 1536, "full screen background at (1024, 768)",
+    picture(out, "PA_BG.jpg", 2560, 1536,
+            "full screen background at (1024, 768): 2560 wide so it still covers the screen under "
+            "the long screens' layer, which is drawn 0.8 as wide",
             [](Canvas& c) { feltBackground(c, 11, hex(0x23804a), hex(0x0a3a20), true); });
 
     picture(out, "MS_LS_BG.jpg", 2732, 1536,

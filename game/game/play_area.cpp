@@ -19,6 +19,7 @@
 #include "game/screens/navigation.h"
 #include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/text_rooms.h"
 
 using namespace engine;
 
@@ -96,6 +97,7 @@ bool PlayArea::init() {
                                           75, {0, 0}, TextHAlign::Center, TextVAlign::Center);
     FirstTurnLabel->enableBold();
     FirstTurnLabel->setPosition(1024, 800);
+    FitPrompt();
     FirstTurnLabel->setVisible(false);
     addChild(FirstTurnLabel);
 
@@ -221,6 +223,7 @@ void PlayArea::BuildSeats() {
         NameLabel[seat] =
             SH.GetLabel(PlayerFrame[seat], name, "fonts/arial.ttf", {0, 0, 0, 255}, namePos, 30);
         NameLabel[seat]->enableBold();
+        SH.SetFontScale(NameLabel[seat], room::kSeatNameWidth, 1);
     }
 
     HandsPanel[0] = SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_1.png",
@@ -285,12 +288,14 @@ void PlayArea::BuildRedealPopup() {
     RedealTitle = SH.GetLabel(RedealPanel, "Don't Like Your Cards?", "COINY-REGULAR.TTF",
                               {255, 255, 255, 255}, {600, 780}, 80);
     RedealTitle->enableShadow({0, 0, 0, 255}, {2, -2});
+    SH.FitText(RedealTitle, room::kPopupTitle);
     RedealText = Label::createWithTTF("Watch a short video\n\nad to distribute\n\nthe cards again.",
                                       "COINY-REGULAR.TTF", 80, {0, 0}, TextHAlign::Center,
                                       TextVAlign::Center);
     RedealText->enableOutline({0, 0, 0, 255}, 1);
     RedealText->setPosition(600, 475);
     RedealPanel->addChild(RedealText);
+    SH.FitText(RedealText, room::kPopupBody);
 
     WatchBtn = SH.GetSprite(RedealPanel, 0.9f, "MsgOkay.png", {856, 150});
     Label* watch = Label::createWithTTF("Watch\n\nVideo", "COINY-REGULAR.TTF", 48, {0, 0},
@@ -298,6 +303,7 @@ void PlayArea::BuildRedealPopup() {
     watch->enableOutline({0, 38, 105, 255}, 2);
     watch->setPosition(250, 130);
     WatchBtn->addChild(watch);
+    SH.FitText(watch, room::kButtonFace);
     Sprite* badge = SH.GetSprite(WatchBtn, 1.0f, "MS_FreeCoinBtnT.png", {470, 190});
     badge->setRotation(25);
 
@@ -305,6 +311,7 @@ void PlayArea::BuildRedealPopup() {
     Label* cancel =
         SH.GetLabel(CancelBtn, "Cancel", "COINY-REGULAR.TTF", {255, 255, 255, 255}, {275, 130}, 75);
     cancel->enableOutline({0, 38, 105, 255}, 2);
+    SH.FitText(cancel, room::kButtonFace);
 }
 
 void PlayArea::BuildOpenFusePopup() {
@@ -314,12 +321,14 @@ void PlayArea::BuildOpenFusePopup() {
     OpenFuseTitle = SH.GetLabel(OpenFusePanel, "No Card!", "COINY-REGULAR.TTF",
                                 {255, 255, 255, 255}, {600, 780}, 90);
     OpenFuseTitle->enableShadow({0, 0, 0, 255}, {2, -2});
+    SH.FitText(OpenFuseTitle, room::kPopupTitle);
     OpenFuseText = Label::createWithTTF(
         "Do you want to open \n\n hidden supreme card \n\n or \n\n throw fuse?",
         "COINY-REGULAR.TTF", 70, {0, 0}, TextHAlign::Center, TextVAlign::Center);
     OpenFuseText->enableOutline({0, 0, 0, 255}, 1);
     OpenFuseText->setPosition(600, 465);
     OpenFusePanel->addChild(OpenFuseText);
+    SH.FitText(OpenFuseText, room::kPopupBody);
 
     OpenBtn = SH.GetSprite(OpenFusePanel, 0.9f, "MsgOkay.png", {340, 150});
     OpenBtnLabel = Label::createWithTTF("Open \n\n Hidden Card", "COINY-REGULAR.TTF", 65, {0, 0},
@@ -327,11 +336,13 @@ void PlayArea::BuildOpenFusePopup() {
     OpenBtnLabel->enableOutline({0, 38, 105, 255}, 2);
     OpenBtnLabel->setPosition(250, 130);
     OpenBtn->addChild(OpenBtnLabel);
+    SH.FitText(OpenBtnLabel, room::kButtonFace);
 
     FuseBtn = SH.GetSprite(OpenFusePanel, 0.9f, "MsgOkay.png", {856, 150});
     FuseBtnLabel = SH.GetLabel(FuseBtn, "Throw Fuse", "COINY-REGULAR.TTF", {255, 255, 255, 255},
                                {275, 130}, 75);
     FuseBtnLabel->enableOutline({0, 38, 105, 255}, 2);
+    SH.FitText(FuseBtnLabel, room::kButtonFace);
 }
 
 void PlayArea::BuildQuitPopup() {
@@ -343,6 +354,12 @@ void PlayArea::BuildQuitPopup() {
     QuitText->enableOutline({0, 0, 0, 255}, 1);
     QuitText->setPosition(410, 385);
     QuitPanel->addChild(QuitText);
+    SH.FitText(QuitText, room::kQuitBody);
+}
+
+void PlayArea::FitPrompt() {
+    // Between the draw cards of seats 2 and 4 and between the frames of seats 1 and 3.
+    SH.FitText(FirstTurnLabel, {520, 662, 1008, 326});
 }
 
 // --- Per frame, keys and touches -------------------------------------------------------------

@@ -165,6 +165,8 @@ class PlayArea : public ScreenLayer {
     void BuildRedealPopup();
     std::string SeatName(int seat) const;  // the Names.plist name of a computer seat
     void OpenQuitPopup();
+    // The first-turn label shrunk to the room in the middle of the table, clear of the seats.
+    void FitPrompt();
     bool HandlePopupTouch(engine::Vec2 p);
 
     // Opening, draw and deal (play_area_deal.cpp).

@@ -145,6 +145,7 @@ void PlayArea::DealFinished() {
     if (leader == 1 && MODENO == 1) {
         FirstTurnLabel->setString(
             "You have to hide one \n\n card as supreme color. \n\nTap on any card to hide.");
+        FitPrompt();
         FirstTurnLabel->setVisible(true);
         IsSJSelect = true;
         IsCardLock = false;

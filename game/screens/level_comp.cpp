@@ -14,6 +14,7 @@
 #include "game/screens/navigation.h"
 #include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/text_rooms.h"
 
 using namespace engine;
 
@@ -22,6 +23,8 @@ namespace {
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kButtonOutline{0, 38, 105, 255};
 constexpr int kFreeCoins = 2000;
+constexpr int kAmountWidth = 136;  // the right half of a 300-wide coin plate, inside its rim
+constexpr int kNameWidth = 320;    // a little less than the 350 between two frames
 
 // Where the two columns stand on the scorecard: the winners' on the left.
 constexpr float kLeftSeatX[2] = {710, 1060};
@@ -108,13 +111,15 @@ void LevelComp::BuildScorecard() {
     SH.GetSprite(ResultPanel, 1.0f, "LC_Coin1.png", {1100, 925});
     SH.GetSprite(ResultPanel, 1.0f, "LC_Coin2.png", {1700, 925});
     SH.GetSprite(ResultPanel, 1.0f, "LC_Coin2.png", {2130, 925});
-    // Winners show the stake won, losers the stake lost, whichever side the player is on.
+    // Winners show the stake won, losers the stake lost, whichever side the player is on. The
+    // amount starts at the plate's middle, so a long one is shrunk to the plate's right half
+    // (a 225-wide amount would run 75 past the plate's end into the felt).
     const float amountX[4] = {670, 1100, 1700, 2130};
     for (int i = 0; i < 4; ++i) {
         std::string amount = (i < 2 ? "" : "-") + std::to_string(stake);
         Label* l = Text(ResultPanel, amount, "COINY-REGULAR.TTF", {amountX[i], 935}, 50);
         l->setAnchorPoint({0, 0.5f});
-        SH.SetFontScale(l, 225, 1);
+        SH.SetFontScale(l, kAmountWidth, 1);
         AmountLabel[i] = l;
     }
 
@@ -174,6 +179,8 @@ void LevelComp::BuildPlayer(int seat, float x) {
 
     Label* label = Text(frame, name, "fonts/arial.ttf", SH.GetMid(frame) + Vec2{0, -125}, 50);
     label->enableBold();
+    // The frames of a team stand 350 apart: a long name keeps clear of its neighbour's.
+    SH.SetFontScale(label, kNameWidth, 1);
     NameLabel[seat] = label;
 }
 
@@ -199,23 +206,27 @@ void LevelComp::BuildFreeCoinPanel() {
     FreeCoinPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
 
     CancelButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
-    Text(CancelButton, "Cancel", "COINY-REGULAR.TTF", {275, 140}, 90)
-        ->enableOutline(kButtonOutline, 2);
+    Label* cancel = Text(CancelButton, "Cancel", "COINY-REGULAR.TTF", {275, 140}, 90);
+    cancel->enableOutline(kButtonOutline, 2);
+    SH.FitText(cancel, room::kButtonFace);
 
     WatchButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {855, 150}, 10);
     Label* watch = Text(WatchButton, "Watch\n\nVideo", "COINY-REGULAR.TTF", {250, 130}, 75);
     watch->setAlignment(TextHAlign::Center);
     watch->enableOutline(kButtonOutline, 2);
+    SH.FitText(watch, room::kButtonFace);
     Sprite* badge = SH.GetSprite(WatchButton, 1.1f, "MS_FreeCoinBtnT.png",
                                  SH.GetMid(WatchButton) + Vec2{190, 10}, 10);
     badge->setRotation(25);
 
     Label* title = Text(FreeCoinPanel, "Free Coins!", "COINY-REGULAR.TTF", {600, 780}, 90);
     title->enableShadow({0, 0, 0, 200}, {2, -2});
+    SH.FitText(title, room::kPopupTitle);
     Label* body = Text(FreeCoinPanel, "Watch full video ad \n\n to earn 2000 free coins",
                        "COINY-REGULAR.TTF", {600, 465}, 80);
     body->enableOutline({0, 0, 0, 255}, 1);
     body->setAlignment(TextHAlign::Center, TextVAlign::Center);
+    SH.FitText(body, room::kPopupBody);
 }
 
 bool LevelComp::onTouchBegan(Touch& touch) {

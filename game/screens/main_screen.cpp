@@ -17,6 +17,7 @@
 #include "game/screens/navigation.h"
 #include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/text_rooms.h"
 
 using namespace engine;
 
@@ -41,6 +42,8 @@ SettingsStore& Store() {
 Label* ButtonText(Node* button, const std::string& text, int size, Vec2 at) {
     Label* l = SH.GetLabel(button, text, kCoiny, kWhite, at, size);
     l->enableOutline(kButtonOutline, 2);
+    l->setAlignment(TextHAlign::Center);
+    SH.FitText(l, room::kButtonFace);
     return l;
 }
 
@@ -48,6 +51,16 @@ Label* ButtonText(Node* button, const std::string& text, int size, Vec2 at) {
 Label* PopupTitle(Node* panel, const std::string& text, const char* font) {
     Label* l = SH.GetLabel(panel, text, font, kWhite, {600, 780}, 90);
     l->enableShadow(kTitleShadow, {2, -2});
+    SH.FitText(l, room::kPopupTitle);
+    return l;
+}
+
+// A popup's body: outlined, centred, shrunk to the room between the buttons and the title.
+Label* PopupBody(Node* panel, const std::string& text, Vec2 at) {
+    Label* l = SH.GetLabel(panel, text, kCoiny, kWhite, at, 80);
+    l->enableOutline(kBlack, 1);
+    l->setAlignment(TextHAlign::Center, TextVAlign::Center);
+    SH.FitText(l, room::kPopupBody);
     return l;
 }
 
@@ -72,8 +85,10 @@ bool MainScreen::init() {
     CoinLabel->enableOutline(kCoinOutline, 2);
     SH.SetFontScale(CoinLabel, kCoinLabelWidth, 1);
 
-    PlayerPanel =
-        SH.GetSprite(this, 1.15f, "MS_PlayerPanel.png", {IPhone10 ? 200.0f : 300.0f, topY});
+    // The frame hangs off the panel's left end; at 4:3 the panel at x 300 would cut it at the
+    // screen's edge, so there it comes in just enough.
+    const float panelX = IPhone10 ? 200.0f : IPhone5 ? 300.0f : 360.0f;
+    PlayerPanel = SH.GetSprite(this, 1.15f, "MS_PlayerPanel.png", {panelX, topY});
     SH.GetSprite(PlayerPanel, 1.0f, "EditBtn.png", {410, 70});
     PlayerFrame = SH.GetSprite(PlayerPanel, 0.8f, "PA_PlayerFrame.png", {10, 70});
     PlayerPictureParts picture = Profile::BuildPlayerPicture(PlayerFrame);
@@ -133,33 +148,26 @@ void MainScreen::BuildFreeCoinPopup() {
     Sprite* sign =
         SH.GetSprite(WatchVideoButton, 1.1f, "MS_FreeCoinBtnT.png", {mid.x + 190, mid.y + 10}, 10);
     sign->setRotation(25);
-    ButtonText(WatchVideoButton, "Watch\n\nVideo", 75, {250, 130})
-        ->setAlignment(TextHAlign::Center);
+    ButtonText(WatchVideoButton, "Watch\n\nVideo", 75, {250, 130});
 
     CancelButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
     ButtonText(CancelButton, "Cancel", 90, {275, 140});
 
     PopupTitle(FreeCoinPanel, "Free Coins!", kCoiny);
-    Label* body = SH.GetLabel(FreeCoinPanel, "Watch full video ad \n\n to earn 2000 free coins",
-                              kCoiny, kWhite, {600, 465}, 80);
-    body->enableOutline(kBlack, 1);
-    body->setAlignment(TextHAlign::Center, TextVAlign::Center);
+    PopupBody(FreeCoinPanel, "Watch full video ad \n\n to earn 2000 free coins", {600, 465});
 }
 
 void MainScreen::BuildTutorialPopup() {
     TutorialPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
 
     TutorialButton = SH.GetSprite(TutorialPanel, 0.9f, "MsgOkay.png", {856, 150}, 10);
-    ButtonText(TutorialButton, "Tutorial", 90, {275, 140})->setAlignment(TextHAlign::Center);
+    ButtonText(TutorialButton, "Tutorial", 90, {275, 140});
     SkipButton = SH.GetSprite(TutorialPanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
     ButtonText(SkipButton, "Skip", 90, {275, 140});
 
     PopupTitle(TutorialPanel, "How To Play?", kCoiny);
-    Label* body = SH.GetLabel(TutorialPanel,
-                              "Do you want to play\n\nTutorial to learn how\n\nto play the game?",
-                              kCoiny, kWhite, {600, 465}, 80);
-    body->enableOutline(kBlack, 1);
-    body->setAlignment(TextHAlign::Center, TextVAlign::Center);
+    PopupBody(TutorialPanel, "Do you want to play\n\nTutorial to learn how\n\nto play the game?",
+              {600, 465});
 }
 
 void MainScreen::setRatePop() {

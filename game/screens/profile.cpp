@@ -22,6 +22,9 @@ namespace {
 constexpr const char* kCoiny = "COINY-REGULAR.TTF";
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr int kStatWidth = 200;
+// The name field at x 995 on its plate keeps as far from the plate's left end as from the
+// pencil drawn at its right end.
+constexpr int kNameWidth = 430;
 
 // The name panel's opacity tells whether the name is being edited.
 constexpr std::uint8_t kNameIdle = 255;
@@ -162,6 +165,7 @@ bool Profile::init() {
     NameField->setCursorEnabled(true);
     NameField->setString(Store().getString(key::PLAYERNAME));
     NameField->setPosition(995, 760);
+    SH.SetFontScale(NameField, kNameWidth, 1);
     // The whole name panel starts editing; a tap outside it ends editing.
     NameField->setTouchSize(NamePanel->getContentSize());
     NameField->addEventListener([this](TextField* f, TextFieldEvent e) { TFlistener(f, e); });
@@ -267,10 +271,13 @@ void Profile::TFlistener(TextField* sender, TextFieldEvent type) {
             Store().setString(key::PLAYERNAME, sender->getString());
             Store().flush();
             NamePanel->setOpacity(kNameIdle);
+            SH.SetFontScale(NameField, kNameWidth, 1);
             break;
         case TextFieldEvent::Insert:
         case TextFieldEvent::Delete:
-            break;  // the field keeps to its length limit itself
+            // The field keeps to its length limit itself; a wide name shrinks to the plate.
+            SH.SetFontScale(NameField, kNameWidth, 1);
+            break;
     }
 }
 

@@ -13,12 +13,14 @@
 #include "game/rules/rules_cards.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/text_rooms.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kParked = 1000000.0f;
 constexpr const char* kTitle = "Tutorial";
+constexpr int kNameWidth = 280;  // centred on a frame at x 150
 constexpr const char* kResultKey = "result";
 }  // namespace
 
@@ -173,6 +175,8 @@ void Tutorial::BuildSeats() {
         NameLabel[seat] = SH.GetLabel(PlayerFrame[seat], name, "fonts/arial.ttf",
                                       {255, 255, 255, 255}, {mid.x, mid.y - 125}, 50);
         NameLabel[seat]->enableBold();
+        // Seats 1 and 2 stand near the left edge: a long name stays on the screen.
+        SH.SetFontScale(NameLabel[seat], kNameWidth, 1);
     }
 
     HandsPanel[0] =
@@ -223,10 +227,13 @@ void Tutorial::BuildCards() {
 }
 
 void Tutorial::setsetting() {
-    SkipBtn = SH.GetSprite(this, 0.9f, "MsgOkay.png", {IPhone10 ? 100.0f : 200.0f, TopRowY()}, 10);
+    // At 4:3 the button at x 200 would stick out of the left edge; it comes in just enough.
+    const float x = IPhone10 ? 100.0f : IPhone5 ? 200.0f : 260.0f;
+    SkipBtn = SH.GetSprite(this, 0.9f, "MsgOkay.png", {x, TopRowY()}, 10);
     Label* skip =
         SH.GetLabel(SkipBtn, "Skip", "COINY-REGULAR.TTF", {255, 255, 255, 255}, {275, 140}, 90);
     skip->enableOutline({0, 38, 105, 255}, 2);
+    SH.FitText(skip, room::kButtonFace);
 }
 
 // The common message popup, its body in a smaller type so the longer explanations fit.
@@ -261,8 +268,7 @@ bool Tutorial::onTouchBegan(Touch& touch) {
 
 // The message opens after `delay`: backdrop and panel wait, then fade in and grow.
 void Tutorial::MessageAfter(const std::string& body, float delay) {
-    MsgTitle->setString(kTitle);
-    MsgBody->setString(body);
+    SetMessageTexts(kTitle, body);
     MsgPanel->setTag(kMsgMoving);
     MsgBG->runAction(Sequence::create({DelayTime::create(delay), FadeIn::create(0.25f)}));
     Sprite* panel = MsgPanel;
@@ -289,9 +295,9 @@ void Tutorial::event(Node* sender, TouchEventType type) {
     ButtonPress(OkayButton);
     switch (ScriptStep++) {
         case 0:
-            MsgBody->setString(
-                "The player with the highest card will win the round and will get a chance to "
-                "hide Supreme card.");
+            SetMessageTexts(kTitle,
+                            "The player with the highest card will win the round and will get a "
+                            "chance to hide Supreme card.");
             MsgPanel->setTag(kMsgOpen);
             break;
         case 1:

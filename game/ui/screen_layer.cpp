@@ -7,6 +7,7 @@
 #include "game/app/globals.h"
 #include "game/platform/custom_class.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/text_rooms.h"
 
 using namespace engine;
 
@@ -63,6 +64,7 @@ void ScreenLayer::BuildMessagePopup() {
     okay->enableOutline({0, 38, 105, 255}, 2);
     okay->setPosition(275, 120);
     OkayButton->addChild(okay);
+    SH.FitText(okay, room::kButtonFace);
 
     MsgTitle = Label::createWithTTF("", "LilitaOne-Regular.ttf", 90);
     MsgTitle->enableShadow({0, 0, 0, 200}, {2, -2});
@@ -84,13 +86,19 @@ void ScreenLayer::ShowMessage(const std::string& title, const std::string& body,
         MsgBG->stopAllActions();
         MsgBG->setOpacity(0);
     }
-    MsgTitle->setString(title);
-    MsgBody->setString(body);
+    SetMessageTexts(title, body);
     MsgPanel->setTag(kMsgMoving);
     MsgBG->runAction(FadeIn::create(0.25f));
     Sprite* panel = MsgPanel;
     MsgPanel->runAction(Sequence::create({EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
                                           CallFunc::create([panel] { panel->setTag(kMsgOpen); })}));
+}
+
+void ScreenLayer::SetMessageTexts(const std::string& title, const std::string& body) {
+    MsgTitle->setString(title);
+    SH.FitText(MsgTitle, room::kPopupTitle);
+    MsgBody->setString(body);
+    SH.FitText(MsgBody, room::kPopupBody);
 }
 
 void ScreenLayer::CloseMessage() {

@@ -40,6 +40,8 @@ class ScreenLayer : public engine::Layer {
     // Opens the message with these texts; another open popup is first hidden at once.
     void ShowMessage(const std::string& title, const std::string& body,
                      engine::Node* openPopup = nullptr);
+    // The title and body, each shrunk to its room on the panel when it is long.
+    void SetMessageTexts(const std::string& title, const std::string& body);
     // The OKAY press: tap sound, press effect, fade out, panel to scale 0, tag back to 1.
     void CloseMessage();
     bool MessageIdle() const { return MsgPanel && MsgPanel->getTag() == kMsgClosed; }

@@ -1,5 +1,7 @@
 #include "game/ui/sprite_helper.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/settings_keys.h"
@@ -44,6 +46,41 @@ void SpriteHelper::SetFontScale(Node* node, int limit, int axis) {
         return;
     }
     node->setScale(extent > static_cast<float>(limit) ? static_cast<float>(limit) / extent : 1.0f);
+}
+
+void SpriteHelper::FitText(Label* label, Rect room) {
+    // The drawn lines in the label's own coordinates; an empty text needs no room.
+    const TextLayout& l = label->layout();
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool any = false;
+    for (const TextLine& line : l.lines) {
+        if (line.glyphCount == 0) continue;
+        const float o = l.outlineWidth;
+        const float lx0 = line.origin.x - o, lx1 = line.origin.x + line.width + o;
+        const float ly0 = line.origin.y + l.descender - o, ly1 = line.origin.y + l.ascender + o;
+        x0 = any ? std::min(x0, lx0) : lx0;
+        x1 = any ? std::max(x1, lx1) : lx1;
+        y0 = any ? std::min(y0, ly0) : ly0;
+        y1 = any ? std::max(y1, ly1) : ly1;
+        any = true;
+    }
+    float scale = 1.0f;
+    if (any) {
+        // Scaling keeps the anchor point where it is: each side of the lines may reach the
+        // room's edge on that side.
+        const Size cs = label->getContentSize();
+        const Vec2 anchor{label->getAnchorPoint().x * cs.width,
+                          label->getAnchorPoint().y * cs.height};
+        const Vec2 at = label->getPosition();
+        auto limit = [&scale](float space, float extent) {
+            if (extent > 0) scale = std::min(scale, std::max(space, 0.0f) / extent);
+        };
+        limit(at.x - room.minX(), anchor.x - x0);
+        limit(room.maxX() - at.x, x1 - anchor.x);
+        limit(at.y - room.minY(), anchor.y - y0);
+        limit(room.maxY() - at.y, y1 - anchor.y);
+    }
+    label->setScale(scale);
 }
 
 Label* SpriteHelper::GetLabel(Node* parent, const std::string& text, const std::string& font,

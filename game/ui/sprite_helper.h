@@ -20,6 +20,10 @@ class SpriteHelper : public engine::Layer {
     // Shrinks the node to `limit` along axis 1 (width) or 2 (height), from its unscaled size,
     // so a shorter text later returns to scale 1. Other axes leave the node alone.
     void SetFontScale(engine::Node* node, int limit, int axis);
+    // The same shrink for a text that must stay inside a room on both axes (a panel's free
+    // area, a button's face; in the parent's coordinates): from scale 1, as much smaller as the
+    // lines it draws need to fit the room around its position. Never grows it.
+    void FitText(engine::Label* label, engine::Rect room);
     engine::Label* GetLabel(engine::Node* parent, const std::string& text, const std::string& font,
                             engine::Color4B color, engine::Vec2 position, int size);
     // Plays the sound once at full volume when the stored EFFECTFLAG is 1. Returns the audio

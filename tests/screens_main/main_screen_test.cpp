@@ -211,7 +211,8 @@ TEST_F(MainScreenTest, LayoutFollowsTheScreenShape) {
     };
     for (Case c : {Case{2340, 1080, 1275, 200, 1900, 250, 0.8f},
                    Case{1920, 1080, 1275, 300, 1750, 250, 0.93f},
-                   Case{2048, 1536, 1375, 300, 1750, 100, 1.0f}}) {
+                   // At 4:3 the player panel comes in from 300 so its frame is not cut.
+                   Case{2048, 1536, 1375, 360, 1750, 100, 1.0f}}) {
         SCOPED_TRACE(c.w);
         HeadlessGame game;
         game.setFrame(c.w, c.h);

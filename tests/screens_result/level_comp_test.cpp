@@ -145,8 +145,8 @@ TEST(LevelCompNames, GuestIsCalledYouAndAPhotoIsFittedToTheFrame) {
         game.start();
         FinishGame(1, 500, 0);
         Store().setString(key::PLAYERNAME, c.stored);
-        // Any picture on disk stands in for the player's photo: the 2048 wide background,
-        // kept at 1024 a side once loaded.
+        // Any picture on disk stands in for the player's photo: the 2560 wide background,
+        // kept at 1024 on its long side once loaded.
         const std::string photo = FileUtils::shared().fullPathFor("PA_BG.jpg");
         ASSERT_FALSE(photo.empty());
         Store().setString(key::PLAYERIMAGEPATH, c.photo == Present ? photo
