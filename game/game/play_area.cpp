@@ -12,7 +12,6 @@
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/game/trick_collection.h"
 #include "game/rules/deal_rules.h"
 #include "game/rules/game_state.h"
 #include "game/rules/rules_cards.h"
@@ -31,29 +30,6 @@ PlayArea::PlayArea() = default;
 
 Scene* PlayArea::createScene() {
     return MakeScreenScene<PlayArea>();
-}
-
-const char* PlayArea::DealKey(int seat) {
-    static const char* keys[5] = {"", "dealP1", "dealP2", "dealP3", "dealP4"};
-    return keys[seat >= 1 && seat <= 4 ? seat : 0];
-}
-
-// --- Small helpers ---------------------------------------------------------------------------
-
-std::string PlayArea::CardFace(const CardInfo& c) {
-    return "PA_Card_" + std::to_string(c.Sign) + "_" + std::to_string(c.Number) + ".png";
-}
-
-std::string PlayArea::SignIcon(int sign) {
-    return "PA_SJ_SignIcon_" + std::to_string(sign) + ".png";
-}
-
-Vec2 PlayArea::FramePos(int seat) const {
-    return PlayerFrame[seat]->getPosition();
-}
-
-int PlayArea::Trump() const {
-    return game_.trumpSign();
 }
 
 Vec2 PlayArea::WorldCentre(const Node* node) const {
@@ -88,7 +64,7 @@ bool PlayArea::init() {
     rules::SirJokerHider(game_.view(), Random::shared());
     rules::DistributeCards(game_.view(), Random::shared());
 
-    BuildCards();
+    BuildCards({.playedScale = 0.7f});
 
     const std::string leader = game_.SJPlayerNo == 1
                                    ? SettingsStore::shared().getString(key::PLAYERNAME)
@@ -173,21 +149,9 @@ void PlayArea::BuildWidgets() {
     PotLabel->setAnchorPoint({0, 0.5f});
     SH.SetFontScale(PotLabel, 200, 1);
 
-    SJPanel =
-        SH.GetSprite(this, 1.0f, "PA_SJPanel.png", IPhone10 ? Vec2{2025, 1275} : Vec2{1925, 1375});
+    BuildTrumpPanel(IPhone10 ? Vec2{2025, 1275} : Vec2{1925, 1375});
     if (flags) SJPanel->setPosition(1920, 1140);
-    SJPanel->setVisible(false);
-    SJIcon = SH.GetSprite(SJPanel, 1.0f, SignIcon(2), SH.GetMid(SJPanel));
-    SJIcon->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(1.0f, 0.04f, 1.0f), ScaleTo::create(1.0f, 1.0f, 1.0f)})));
-
-    HiddenCard = SH.GetSprite(this, 1.0f, "PA_CardBack.png", {kParked, kParked});
-    SH.GetSprite(HiddenCard, 1.0f, "WhiteB.png", SH.GetMid(HiddenCard), -1);
-
-    TurnRing = SH.GetSprite(this, 1.0f, "TurnRing.png", {kParked, kParked});
-    TurnRing->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
-    TurnRing->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)})));
+    BuildDeckAndTurnRing();
 }
 
 void PlayArea::BuildSeats() {
@@ -226,50 +190,8 @@ void PlayArea::BuildSeats() {
         SH.SetFontScale(NameLabel[seat], room::kSeatNameWidth, 1);
     }
 
-    HandsPanel[0] = SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_1.png",
-                                 {250, PlayerFrame[1]->getPositionY() - 50});
-    HandsPanel[1] = SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_2.png",
-                                 {1800, PlayerFrame[4]->getPositionY() - 325});
-    const float markX[5] = {0, 222, 162, 104, 45};
-    for (int suit = 1; suit <= 4; ++suit) {
-        VeskaMark1[suit] = SH.GetLabel(HandsPanel[0], "0", "fonts/arial.ttf", {255, 255, 255, 255},
-                                       {markX[suit], 74}, 50);
-        VeskaMark2[suit] = SH.GetLabel(HandsPanel[1], "0", "fonts/arial.ttf", {255, 255, 255, 255},
-                                       {markX[suit], 46}, 50);
-        VeskaMark1[suit]->enableBold();
-        VeskaMark2[suit]->enableBold();
-        VeskaMark1[suit]->setTag(0);
-        VeskaMark2[suit]->setTag(0);
-    }
-    BuildHandsLabels(HandsPanel, HandsLabel);
-}
-
-void PlayArea::BuildCards() {
-    const Vec2 parked{kParked, kParked};
-    for (int seat = 1; seat <= 4; ++seat) {
-        DrawCard[seat] = SH.GetSprite(this, 1.0f, CardFace(game_.TurnCard[seat]), parked);
-        SH.GetSprite(DrawCard[seat], 1.0f, "WhiteB.png", SH.GetMid(DrawCard[seat]), -1);
-    }
-    for (int seat = 1; seat <= 4; ++seat) {
-        PlayedCard[seat] = SH.GetSprite(this, 0.7f, CardFace(game_.TurnCard[seat]), parked);
-        PlayedCardFrame[seat] =
-            SH.GetSprite(PlayedCard[seat], 1.0f, "WhiteB.png", SH.GetMid(PlayedCard[seat]), 1);
-        PlayedCard[seat]->setTag(0);
-    }
-    for (int i = 1; i <= 13; ++i) {
-        const std::string face = CardFace(game_.PlayerCard[1][i]);
-        CardSprite[i] = SH.GetSprite(this, 1.0f, face, parked);
-        const Vec2 mid = SH.GetMid(CardSprite[i]);
-        GreenFrame[i] = SH.GetSprite(CardSprite[i], 1.0f, "GreenF.png", mid);
-        GreenFrame[i]->setVisible(false);
-        BlackFrame[i] = SH.GetSprite(CardSprite[i], 1.0f, "BlackF.png", mid);
-        BlackFrame[i]->setVisible(false);
-        // The touch area starts at the card's left edge: scaled to the fan's step it covers
-        // exactly the part of the card that its right neighbour leaves in view.
-        TouchArea[i] = SH.GetSprite(CardSprite[i], 1.0f, face, {0, mid.y});
-        TouchArea[i]->setAnchorPoint({0, 0.5f});
-        TouchArea[i]->setOpacity(0);
-    }
+    BuildHandsPanels({250, PlayerFrame[1]->getPositionY() - 50},
+                     {1800, PlayerFrame[4]->getPositionY() - 325});
 }
 
 void PlayArea::setsetting() {
@@ -376,8 +298,8 @@ void PlayArea::OpenQuitPopup() {
 
 void PlayArea::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back) return;
-    if (QuitPanel->getScale() > 0 || OpenFusePanel->getScale() > 0 || IsQuitting ||
-        RedealDim->getOpacity() > 0 || !MessageIdle())
+    if (QuitPopupShown() || OpenFusePopupShown() || IsQuitting || RedealOfferShown() ||
+        !MessageIdle())
         return;
     OpenQuitPopup();
 }
@@ -385,7 +307,7 @@ void PlayArea::onKeyReleased(KeyCode key) {
 bool PlayArea::onTouchBegan(Touch& touch) {
     if (!MessageIdle()) return true;
     const Vec2 p = TouchIn(this, touch);
-    if (RedealDim->getOpacity() > 0) {
+    if (RedealOfferShown()) {
         RedealTouch(p);
         return true;
     }
@@ -402,8 +324,7 @@ bool PlayArea::onTouchBegan(Touch& touch) {
 
 // The quit popup and the open-or-fuse popup; true when one of them took the touch.
 bool PlayArea::HandlePopupTouch(Vec2 p) {
-    const float quitScale = QuitPanel->getScale();
-    if (quitScale == 1.0f && QuitPanel->getNumberOfRunningActions() == 0) {
+    if (QuitPopupReady()) {
         const Vec2 q = QuitPanel->convertToNodeSpace(convertToWorldSpace(p));
         if (Hit(QuitYes, q)) {
             PlayTool();
@@ -418,8 +339,8 @@ bool PlayArea::HandlePopupTouch(Vec2 p) {
         return true;
     }
     // While the quit popup grows or shrinks no card may be played under it.
-    if (quitScale > 0 || IsQuitting) return true;
-    if (OpenFusePanel->getScale() > 0) {
+    if (QuitPopupShown() || IsQuitting) return true;
+    if (OpenFusePopupShown()) {
         OpenFuseTouch(p);
         return true;
     }
@@ -453,29 +374,25 @@ void PlayArea::event(Node* sender, TouchEventType type) {
 PlayArea::Waiting PlayArea::WaitingFor() const {
     if (MsgPanel->getTag() == kMsgOpen) return Waiting::Message;
     if (!MessageIdle()) return Waiting::Nothing;
-    if (RedealDim->getOpacity() > 0)
-        return RedealPanel->getOpacity() == 254 && RedealDim->getNumberOfRunningActions() == 0
+    if (RedealOfferShown())
+        return RedealOfferReady() && RedealDim->getNumberOfRunningActions() == 0
                    ? Waiting::RedealOffer
                    : Waiting::Nothing;
     if (IsQuitting) return Waiting::Nothing;
-    if (QuitPanel->getScale() > 0)
-        return QuitPanel->getScale() == 1.0f && QuitPanel->getNumberOfRunningActions() == 0
-                   ? Waiting::Quit
-                   : Waiting::Nothing;
-    if (OpenFusePanel->getScale() > 0)
-        return OpenFusePanel->getScale() == 1.0f && OpenFusePanel->getNumberOfRunningActions() == 0
-                   ? Waiting::OpenOrFuse
-                   : Waiting::Nothing;
+    if (QuitPopupShown()) return QuitPopupReady() ? Waiting::Quit : Waiting::Nothing;
+    if (OpenFusePopupShown()) return OpenFusePopupReady() ? Waiting::OpenOrFuse : Waiting::Nothing;
     if (IsCardLock) return Waiting::Nothing;
     if (IsSJSelect) return MODENO == 1 ? Waiting::HideTap : Waiting::DeclareTap;
     if (game_.TurnPlayerNo == 1) return Waiting::CardTap;
     return Waiting::Nothing;
 }
 
-Vec2 PlayArea::CardTapPoint(int position) const {
-    const Sprite* card = CardSprite[position];
-    const Rect area = TouchArea[position]->getBoundingBox();  // in the card's space
-    return card->convertToWorldSpace({area.midX(), area.midY()});
+bool PlayArea::QuitPopupReady() const {
+    return QuitPanel->getScale() == 1.0f && QuitPanel->getNumberOfRunningActions() == 0;
+}
+
+bool PlayArea::OpenFusePopupReady() const {
+    return OpenFusePanel->getScale() == 1.0f && OpenFusePanel->getNumberOfRunningActions() == 0;
 }
 
 std::vector<std::pair<int, Vec2>> PlayArea::LegalCardTaps() const {

@@ -1,13 +1,10 @@
 #pragma once
 // The card table: one game of Veska from the stake collection and the first-turn draw through
-// the deal, the tricks and the trump to the result. The game itself is a GameState: every move
-// (a tap, a computer's decision) is one rules::Step on it, made when the move is made, and the
-// screen animates the step's events with a chain of one-shot callbacks and end-of-action
-// callbacks.
-//
-// What the player sees follows the game a moment later and lives on nodes: a played card's
-// number in its sprite's tag, a team's hands in its label's tag, a won ten in its mark's tag, a
-// played human card as opacity 254, and the revealed trump as the trump panel's visibility.
+// the deal, the tricks and the trump to the result, on the table's shared pieces (TableBase).
+// Every move — a tap, a computer's decision — is one rules::Step on the game state, made when
+// the move is made; the screen animates the step's events with a chain of one-shot callbacks and
+// end-of-action callbacks. Besides the table, this screen owns the stake, the coins, the back
+// key with its quit popup, the open-or-fuse popup, the re-deal offer and the result.
 
 #include <string>
 #include <utility>
@@ -15,10 +12,9 @@
 
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
-#include "game/rules/game_state.h"
-#include "game/ui/screen_layer.h"
+#include "game/game/table_base.h"
 
-class PlayArea : public ScreenLayer {
+class PlayArea : public TableBase {
   public:
     PlayArea();
     static engine::Scene* createScene();
@@ -43,7 +39,7 @@ class PlayArea : public ScreenLayer {
     // --- Turns -------------------------------------------------------------------------------
     void AllTouchManager();
     void SetCardActive();
-    void SetCardPosition();
+    void SetCardPosition() override;
     void OppPlayerTurnSet();
     void CheckResult(const rules::StepEvents& trick);
 
@@ -73,42 +69,52 @@ class PlayArea : public ScreenLayer {
     engine::Vec2 MessageOkayPoint() const;
     engine::Vec2 QuitYesPoint() const;
     engine::Vec2 QuitNoPoint() const;
-    // The middle of a card's visible part, in design space.
-    engine::Vec2 CardTapPoint(int position) const;
 
-    // --- Members, in the order of the table's data model --------------------------------------
-    engine::Sprite* BG = nullptr;
-    engine::Sprite* TurnRing = nullptr;
+    // --- Read access for tests and tools --------------------------------------------------------
+    engine::Sprite* backBtn() const { return BackBtn; }
+    engine::Sprite* betPanel() const { return BetPanel; }
+    engine::Label* potLabel() const { return PotLabel; }
+    bool isQuitting() const { return IsQuitting; }
+    engine::Sprite* coinPanel() const { return CoinPanel; }
+    engine::Label* coinLabel() const { return CoinLabel; }
+    engine::Label* firstTurnLabel() const { return FirstTurnLabel; }
+    engine::Sprite* resultTitle() const { return ResultTitle; }
+    engine::Label* resultText() const { return ResultText; }
+    engine::Sprite* resultDim() const { return ResultDim; }
+    engine::Sprite* popDim() const { return PopDim; }
+    engine::Sprite* openFusePanel() const { return OpenFusePanel; }
+    engine::Label* openFuseTitle() const { return OpenFuseTitle; }
+    engine::Sprite* quitPanel() const { return QuitPanel; }
+    engine::Sprite* redealPanel() const { return RedealPanel; }
+    engine::Sprite* redealDim() const { return RedealDim; }
+    int rewardState() const { return RewardState; }
+    bool isRedealShown() const { return IsRedealShown; }
+
+    // --- Popup states, read from what the player sees -----------------------------------------
+    // The quit popup is open and still (fully grown, no action running): it takes taps.
+    bool QuitPopupReady() const;
+    // The quit popup shows at all (growing, open or shrinking).
+    bool QuitPopupShown() const { return QuitPanel->getScale() > 0; }
+    // The open-or-fuse popup is open and still: its buttons take taps.
+    bool OpenFusePopupReady() const;
+    bool OpenFusePopupShown() const { return OpenFusePanel->getScale() > 0; }
+    // The re-deal offer shows (its backdrop is not faded out).
+    bool RedealOfferShown() const { return RedealDim->getOpacity() > 0; }
+    // The re-deal offer has finished growing: its buttons take taps.
+    bool RedealOfferReady() const { return RedealPanel->getOpacity() == kRedealReady; }
+
+  private:
+    // The re-deal panel's opacity while open and ready for taps.
+    static constexpr int kRedealReady = 254;
+
+    // --- Members of the table screen alone, in the order of the table's data model ----------
     engine::Sprite* BackBtn = nullptr;
     engine::Sprite* BetPanel = nullptr;
     engine::Label* PotLabel = nullptr;
     bool IsQuitting = false;
-    bool IsCardLock = false;
     engine::Sprite* CoinPanel = nullptr;
     engine::Label* CoinLabel = nullptr;
-    engine::Sprite* PlayerFrame[5] = {};
-    engine::Sprite* Avatar[5] = {};
-    engine::Label* NameLabel[5] = {};
-    engine::Sprite* SJPanel = nullptr;  // visible exactly when the trump is revealed
-    engine::Sprite* SJIcon = nullptr;
-    engine::Sprite* PlayedCard[5] = {};  // tag: the card's Number (ace 1)
-    engine::Sprite* PlayedCardFrame[5] = {};
-    int MyCardCount = 13;
-    engine::Sprite* CardSprite[15] = {};  // opacity 255 in hand, 254 once played or hidden
-    engine::Sprite* GreenFrame[15] = {};
-    engine::Sprite* BlackFrame[15] = {};
-    engine::Sprite* TouchArea[15] = {};
-    engine::Sprite* HandsPanel[2] = {};
-    engine::Label* VeskaMark1[5] = {};  // tag 1 once team 1 won that suit's ten
-    engine::Label* VeskaMark2[5] = {};
-    engine::Label* HandsLabel[2] = {};  // tag: hands won by the team
-    engine::Vec2 CardPos[15] = {};
-    engine::Vec2 TurnCardPos[15] = {};
-    engine::Sprite* HiddenCard = nullptr;  // the deck while dealing, then the hidden trump card
-    engine::Sprite* DrawCard[5] = {};
     engine::Label* FirstTurnLabel = nullptr;
-    bool IsSJSelect = false;
-    engine::Vec2 ThrowPos[5] = {};
     engine::Sprite* ResultTitle = nullptr;
     engine::Label* ResultText = nullptr;
     // Open-or-fuse popup.
@@ -130,7 +136,7 @@ class PlayArea : public ScreenLayer {
     int RewardState = 0;  // re-deal video: 0 none, 1 requested, 101 the last request failed
     // The message popup is the screen shape's (MsgBG, MsgPanel, MsgTitle, MsgBody, OkayButton).
     // Re-deal popup.
-    engine::Sprite* RedealPanel = nullptr;  // opacity 254 while open and ready for taps
+    engine::Sprite* RedealPanel = nullptr;  // opacity kRedealReady while open and ready for taps
     engine::Sprite* RedealDim = nullptr;
     engine::Sprite* WatchBtn = nullptr;
     engine::Sprite* CancelBtn = nullptr;
@@ -139,27 +145,17 @@ class PlayArea : public ScreenLayer {
     bool IsRedealShown = false;
     engine::ClippingNode* AvatarClip[4] = {};  // seat s at s - 1
 
-    // The game on the table: the rules state, played one step per move.
-    const GameState& State() const { return game_; }
-    // For tests that set up a position on a running table.
-    GameState& EditState() { return game_; }
-    // The trump panel shows once the trump is revealed.
-    bool TrumpRevealed() const { return SJPanel && SJPanel->isVisible(); }
-
-  private:
     // Keys of the one-shot callbacks of the turn chain.
     static constexpr const char* kHumanTurn = "humanTurn";
     static constexpr const char* kComputerTurn = "computerTurn";
     static constexpr const char* kLayout = "layout";
     static constexpr const char* kDealCards = "dealCards";
     static constexpr const char* kQuit = "quit";
-    static const char* DealKey(int seat);
 
     // Build (play_area.cpp).
     void DrawSeatIdentities();
     void BuildWidgets();
     void BuildSeats();
-    void BuildCards();
     void BuildOpenFusePopup();
     void BuildQuitPopup();
     void BuildRedealPopup();
@@ -173,8 +169,7 @@ class PlayArea : public ScreenLayer {
     void RunOpeningSequence();
     void CollectStake();
     void ShowFirstTurnDraw();
-    void DealToSeat(int seat);
-    void DealFinished();
+    void DealFinished() override;
     void FlipHumanCards(float delay);
     void ShowRedealOffer();
     void RedealTouch(engine::Vec2 p);
@@ -182,9 +177,7 @@ class PlayArea : public ScreenLayer {
 
     // The human's cards (play_area_human.cpp).
     void CardTouch(engine::Vec2 pointInLayer);
-    int HitCard(engine::Vec2 pointInLayer) const;
     void PlayHumanCard(const rules::Move& move);
-    void SetGreenFrames(int trumpSign);
 
     // Computer seats (play_area_computer.cpp).
     void PlayComputerCard(const rules::StepEvents& played);
@@ -196,25 +189,11 @@ class PlayArea : public ScreenLayer {
     void ShowOpenFusePopup();
     void OpenFuseTouch(engine::Vec2 p);
     void OpenTheHiddenCard(int opener, int playAfter);
-    void RevealTrump();
     void DeclaredCardLanded(const rules::StepEvents& played);
 
     // Trick and result (play_area_trick.cpp).
     void ShowResult(int winner, int tensInLastTrick);
 
     // Helpers.
-    static std::string CardFace(const CardInfo& c);
-    static std::string SignIcon(int sign);
-    engine::Vec2 FramePos(int seat) const;
-    int Trump() const;
     engine::Vec2 WorldCentre(const engine::Node* node) const;
-
-    GameState game_;
-    // The opened hidden card's suit icon is still flying to the trump panel: a card played in
-    // the meantime counts as a revealed trump, and the next turn or trick end completes the
-    // reveal at once, so no decision ever sees an opened card as hidden.
-    bool revealPending_ = false;
 };
-
-// Parks a node off screen.
-inline constexpr float kParked = 1000000.0f;

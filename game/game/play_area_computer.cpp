@@ -54,29 +54,21 @@ void PlayArea::OppPlayerTurnSet() {
 // 1 s and flies into the trick.
 void PlayArea::PlayComputerCard(const rules::StepEvents& played) {
     if (!played.applied) return;
-    const int seat = played.move.seat;
-    const CardInfo c = played.card;
     const bool declaring = played.move.kind == rules::Move::Declare;
-    Sprite* sprite = PlayedCard[seat];
-    sprite->setTexture(CardFace(c));
-    sprite->setTag(c.Number);
-    sprite->runAction(Sequence::create(
-        {DelayTime::create(1.0f), Place::create(FramePos(seat)),
-         CallFunc::create([this, seat, c, played, declaring] {
-             PlayedCardFrame[seat]->setTexture(played.trumpCard ? "CIWhiteB.png" : "WhiteB.png");
-             PlaySound(c.Number == 10 ? "throw_veska.mp3" : "throw_card.mp3");
-             if (declaring) {
-                 FirstTurnLabel->setVisible(false);
-                 SetGreenFrames(c.Sign);
-             }
-         }),
-         Spawn::create({RotateBy::create(0.5f, 180), MoveTo::create(0.5f, ThrowPos[seat])}),
-         CallFunc::create([this, played, declaring] {
-             if (declaring)
-                 DeclaredCardLanded(played);
-             else
-                 Landed(played);
-         })}));
+    const int sign = played.card.Sign;
+    FlySeatCard(
+        played,
+        [this, declaring, sign] {
+            if (!declaring) return;
+            FirstTurnLabel->setVisible(false);
+            SetGreenFrames(sign);
+        },
+        [this, played, declaring] {
+            if (declaring)
+                DeclaredCardLanded(played);
+            else
+                Landed(played);
+        });
 }
 
 // The landing of any seat's card: the trick is shown resolved after the fourth card, else the

@@ -10,7 +10,6 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/game/play_area.h"
-#include "game/game/seat_deal.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
 #include "game/rules/deal_rules.h"
@@ -20,7 +19,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kSeatDealGap = 1.95f;  // between the starts of two seats' deals
 const Vec2 kDeckPos{1024, 800};
 }  // namespace
 
@@ -80,26 +78,7 @@ void PlayArea::ShowFirstTurnDraw() {
 // --- Deal ------------------------------------------------------------------------------------
 
 void PlayArea::DealCards() {
-    game_.TurnPlayerNo = game_.SJPlayerNo;
-    game_.TurnCount = 1;
-    const float y = TallScreen() ? 250.0f : 100.0f;
-    for (int i = 1; i <= MyCardCount; ++i) {
-        CardPos[i] = {400.0f + 125.0f * static_cast<float>(i - 1), y};
-        CardSprite[i]->setTexture("PA_CardBack.png");
-        CardSprite[i]->setVisible(false);
-        CardSprite[i]->setPosition(CardPos[i]);
-    }
-    HiddenCard->setPosition(kDeckPos);
-
-    const auto order = rules::DealOrder(game_.SJPlayerNo);
-    for (int k = 0; k < 4; ++k) {
-        const int seat = order[k];
-        scheduleOnce([this, seat](float) { DealToSeat(seat); },
-                     kSeatDealGap * static_cast<float>(k), DealKey(seat));
-    }
-    for (Sprite* panel : HandsPanel)
-        panel->runAction(Sequence::create(
-            {DelayTime::create(7.75f), EaseBackOut::create(ScaleTo::create(1.0f, 1.0f))}));
+    DealFrom(kDeckPos);
 }
 
 void PlayArea::DealToP1() {
@@ -113,21 +92,6 @@ void PlayArea::DealToP3() {
 }
 void PlayArea::DealToP4() {
     DealToSeat(4);
-}
-
-// One seat's 13 cards; the seat dealt last (the one before the leader) gets the deck itself as
-// its 13th card, and its landing starts the game.
-void PlayArea::DealToSeat(int seat) {
-    SeatDeal deal;
-    deal.layer = this;
-    deal.seat = seat;
-    deal.last = seat == rules::PrevSeat(game_.SJPlayerNo);
-    deal.deckPos = kDeckPos;
-    deal.target = [this, seat](int k) { return seat == 1 ? CardPos[k] : FramePos(seat); };
-    deal.deck = HiddenCard;
-    deal.humanCards = CardSprite;
-    deal.deckLanded = [this] { DealFinished(); };
-    AnimateSeatDeal(deal);
 }
 
 void PlayArea::FlipHumanCards(float delay) {
@@ -180,11 +144,11 @@ void PlayArea::ShowRedealOffer() {
     Sprite* panel = RedealPanel;
     RedealPanel->runAction(
         Sequence::create({EaseBackOut::create(ScaleTo::create(0.25f, 0.8f)),
-                          CallFunc::create([panel] { panel->setOpacity(254); })}));
+                          CallFunc::create([panel] { panel->setOpacity(kRedealReady); })}));
 }
 
 void PlayArea::RedealTouch(Vec2 p) {
-    if (RedealPanel->getOpacity() != 254) return;
+    if (!RedealOfferReady()) return;
     const Vec2 q = RedealPanel->convertToNodeSpace(convertToWorldSpace(p));
     if (Hit(CancelBtn, q)) {
         PlayTool();

@@ -13,36 +13,11 @@
 
 using namespace engine;
 
-namespace {
-// A label's text shows its count a moment after the count is kept in its tag.
-void ShowTagLater(Label* label, float delay) {
-    label->runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([label] {
-                                           label->setString(std::to_string(label->getTag()));
-                                       })}));
-}
-
-}  // namespace
-
 // The fourth card has landed: the trick, already resolved on the game state, is shown.
 void PlayArea::CheckResult(const rules::StepEvents& trick) {
     if (revealPending_) RevealTrump();
-    const rules::TrickRecord& record = trick.record;
-    for (int suit = 1; suit <= 4; ++suit) {
-        if (!record.tenOfSuit[suit]) continue;
-        Label* mark = record.team == 1 ? VeskaMark1[suit] : VeskaMark2[suit];
-        mark->setTag(1);
-        ShowTagLater(mark, 1.25f);
-    }
-
-    TurnRing->setPosition(kParked, kParked);
-    Label* hands = HandsLabel[record.team - 1];
-    hands->setTag(hands->getTag() + 1);
-    ShowTagLater(hands, 1.25f);
-
-    const int tens = record.tens;
-    CollectTrick({this, PlayedCard, HandsPanel, record.team, tens,
-                  game_.TeamVeska1 == 4 || game_.TeamVeska2 == 4});
-
+    ShowTrickWon(trick, 1.25f);
+    const int tens = trick.record.tens;
     if (trick.gameWinner != 0) {
         ShowResult(trick.gameWinner, tens);
         return;

@@ -48,7 +48,7 @@ void PlayArea::ShowOpenFusePopup() {
 void PlayArea::OpenFuseTouch(Vec2 p) {
     // Only once fully open, and only the first tap: a second tap before the panel starts to
     // close would open the card twice.
-    if (OpenFusePanel->getScale() != 1.0f || OpenFusePanel->getNumberOfRunningActions() > 0) return;
+    if (!OpenFusePopupReady()) return;
     const Vec2 q = OpenFusePanel->convertToNodeSpace(convertToWorldSpace(p));
     if (Hit(OpenBtn, q)) {
         IsCardLock = true;
@@ -73,52 +73,20 @@ void PlayArea::OpenFuseTouch(Vec2 p) {
 // plays the card at `playAfter`, the human plays `playAfter` when it is not 0 (the hidden card was
 // its last card) and otherwise gets its cards back.
 void PlayArea::OpenTheHiddenCard(int opener, int playAfter) {
-    revealPending_ = true;
     const int owner = game_.SJPlayerNo;
-    const int pos = game_.SJCardNo;
-    Sprite* deck = HiddenCard;
-    deck->stopAllActions();
-    reorderChild(deck, 5);
-    deck->runAction(Sequence::create(
-        {Spawn::create({RotateTo::create(0.5f, 0), MoveTo::create(0.5f, {1024, 768})}),
-         ScaleTo::create(0.25f, 0.0f, 1.0f), CallFunc::create([this, deck, owner, pos, opener] {
-             deck->setTexture(CardFace(game_.PlayerCard[owner][pos]));
-             SJIcon->setTexture(SignIcon(game_.PlayerCard[owner][pos].Sign));
-             if (owner == 1) {
-                 CardSprite[pos]->setOpacity(255);
-                 MyCardCount += 1;
-             }
-             if (opener != 1) PlaySound("hukum_open.mp3");
-         }),
-         EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), MoveTo::create(0.5f, FramePos(owner)),
-         Place::create({kParked, kParked}), CallFunc::create([this, owner, opener, playAfter] {
-             if (owner == 1) SetCardPosition();
-             if (opener != 1) {
-                 PlayComputerCard(rules::Step(game_, rules::Move::play(opener, playAfter)));
-             } else if (playAfter != 0) {
-                 PlayedCard[1]->setRotation(0);
-                 reorderChild(PlayedCard[1], 2);
-                 PlayHumanCard(rules::Move::play(1, playAfter));
-             } else {
-                 IsCardLock = false;
-                 SetCardActive();
-             }
-         })}));
-
-    Sprite* icon =
-        SH.GetSprite(this, 0.0f, SignIcon(game_.PlayerCard[owner][pos].Sign), {1024, 768}, 5);
-    icon->runAction(Sequence::create(
-        {DelayTime::create(1.5f), EaseBackOut::create(ScaleTo::create(0.5f, 2.0f)),
-         MoveTo::create(0.5f, SJPanel->getPosition()), Place::create({kParked, kParked}),
-         CallFunc::create([this] { RevealTrump(); }), RemoveSelf::create()}));
-}
-
-// From now on the trump is revealed; the human's cards of the trump suit get green frames.
-void PlayArea::RevealTrump() {
-    revealPending_ = false;
-    if (SJPanel->isVisible()) return;
-    SJPanel->setVisible(true);
-    SetGreenFrames(Trump());
+    ShowHiddenCardOpening(opener, [this, owner, opener, playAfter] {
+        if (owner == 1) SetCardPosition();
+        if (opener != 1) {
+            PlayComputerCard(rules::Step(game_, rules::Move::play(opener, playAfter)));
+        } else if (playAfter != 0) {
+            PlayedCard[1]->setRotation(0);
+            reorderChild(PlayedCard[1], 2);
+            PlayHumanCard(rules::Move::play(1, playAfter));
+        } else {
+            IsCardLock = false;
+            SetCardActive();
+        }
+    });
 }
 
 // --- Declaring (cut mode) ------------------------------------------------------------------------

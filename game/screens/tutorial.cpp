@@ -9,8 +9,6 @@
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/game/trick_collection.h"
-#include "game/rules/rules_cards.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
 #include "game/ui/text_rooms.h"
@@ -18,38 +16,13 @@
 using namespace engine;
 
 namespace {
-constexpr float kParked = 1000000.0f;
 constexpr const char* kTitle = "Tutorial";
 constexpr int kNameWidth = 280;  // centred on a frame at x 150
 constexpr const char* kResultKey = "result";
 }  // namespace
 
-// The played cards' numbers live in their sprites' tags, the hands won in the hands labels' tags.
-Tutorial::Tutorial()
-    : View(BindTableView(
-          *this, mode_, [this] { return TrumpRevealed(); },
-          [this](int seat) {
-              return seat >= 1 && seat <= 4 && PlayedCard[seat] ? PlayedCard[seat]->getTag() : 0;
-          },
-          [this](int team) {
-              return team >= 1 && team <= 2 && HandsLabel[team - 1] ? HandsLabel[team - 1]->getTag()
-                                                                    : 0;
-          })) {}
-
 Scene* Tutorial::createScene() {
     return MakeScreenScene<Tutorial>();
-}
-
-std::string Tutorial::CardFace(const CardInfo& c) {
-    return "PA_Card_" + std::to_string(c.Sign) + "_" + std::to_string(c.Number) + ".png";
-}
-
-std::string Tutorial::SignIcon(int sign) {
-    return "PA_SJ_SignIcon_" + std::to_string(sign) + ".png";
-}
-
-int Tutorial::Trump() const {
-    return rules::TrumpSign(View);
 }
 
 // --- Build -----------------------------------------------------------------------------------
@@ -61,7 +34,13 @@ bool Tutorial::init() {
     DrawSeatIdentities();
     BuildTable();
     BuildSeats();
-    BuildCards();
+    BuildCards({.playedScale = 1.0f,
+                .playedZ = 2,
+                .playedFrameZ = -1,
+                .whiteUnderFan = true,
+                .greenZ = -1,
+                .blackZ = 1,
+                .touchScaleX = 0.7f});
 
     InstructionLabel = Label::createWithTTF("", "COINY-REGULAR.TTF", 75, {0, 0}, TextHAlign::Center,
                                             TextVAlign::Center);
@@ -79,12 +58,13 @@ bool Tutorial::init() {
 // The draw makes the human the winner with the ace; the hand holds one Diamond (the queen)
 // and five Spades, the 7 of Spades last, which is always the card that gets hidden.
 void Tutorial::SetFixedCards() {
+    game_.MODENO = 1;
     const CardInfo draw[5] = {{}, {0, 1, 4}, {0, 10, 4}, {0, 11, 4}, {0, 12, 4}};
-    for (int seat = 1; seat <= 4; ++seat) TurnCard[seat] = draw[seat];
-    SJPlayerNo = 1;
+    for (int seat = 1; seat <= 4; ++seat) game_.TurnCard[seat] = draw[seat];
+    game_.SJPlayerNo = 1;
     const int hand[14][2] = {{0, 0},  {1, 3},  {13, 3}, {11, 3}, {10, 3}, {8, 3}, {12, 2},
                              {13, 4}, {11, 4}, {1, 1},  {10, 1}, {9, 1},  {8, 1}, {7, 1}};
-    for (int i = 1; i <= 13; ++i) PlayerCard[1][i] = {0, hand[i][0], hand[i][1]};
+    for (int i = 1; i <= 13; ++i) game_.PlayerCard[1][i] = {0, hand[i][0], hand[i][1]};
 }
 
 void Tutorial::SetFixedPositions() {
@@ -133,19 +113,8 @@ void Tutorial::BuildTable() {
     const float topY = TopRowY();
     BG = SH.GetSprite(this, 1.0f, "PA_BG.jpg", {1024, 768});
 
-    SJPanel = SH.GetSprite(this, 1.0f, "PA_SJPanel.png", {IPhone10 ? 2025.0f : 1925.0f, topY});
-    SJPanel->setVisible(false);
-    SJIcon = SH.GetSprite(SJPanel, 1.0f, SignIcon(2), SH.GetMid(SJPanel));
-    SJIcon->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(1.0f, 0.04f, 1.0f), ScaleTo::create(1.0f, 1.0f, 1.0f)})));
-
-    HiddenCard = SH.GetSprite(this, 1.0f, "PA_CardBack.png", {kParked, kParked});
-    SH.GetSprite(HiddenCard, 1.0f, "WhiteB.png", SH.GetMid(HiddenCard), -1);
-
-    TurnRing = SH.GetSprite(this, 1.0f, "TurnRing.png", {kParked, kParked});
-    TurnRing->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
-    TurnRing->runAction(RepeatForever::create(
-        Sequence::create({ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f)})));
+    BuildTrumpPanel({IPhone10 ? 2025.0f : 1925.0f, topY});
+    BuildDeckAndTurnRing();
 }
 
 void Tutorial::BuildSeats() {
@@ -179,51 +148,7 @@ void Tutorial::BuildSeats() {
         SH.SetFontScale(NameLabel[seat], kNameWidth, 1);
     }
 
-    HandsPanel[0] =
-        SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_1.png", FramePos(1) + Vec2{100, 210});
-    HandsPanel[1] =
-        SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_2.png", FramePos(4) + Vec2{-100, -275});
-    const float markX[5] = {0, 222, 162, 104, 45};
-    for (int suit = 1; suit <= 4; ++suit) {
-        VeskaMark1[suit] = SH.GetLabel(HandsPanel[0], "0", "fonts/arial.ttf", {255, 255, 255, 255},
-                                       {markX[suit], 74}, 50);
-        VeskaMark2[suit] = SH.GetLabel(HandsPanel[1], "0", "fonts/arial.ttf", {255, 255, 255, 255},
-                                       {markX[suit], 46}, 50);
-        for (Label* mark : {VeskaMark1[suit], VeskaMark2[suit]}) {
-            mark->enableBold();
-            mark->setTag(0);
-        }
-    }
-    BuildHandsLabels(HandsPanel, HandsLabel);
-}
-
-void Tutorial::BuildCards() {
-    const Vec2 parked{kParked, kParked};
-    for (int seat = 1; seat <= 4; ++seat) {
-        DrawCard[seat] = SH.GetSprite(this, 1.0f, CardFace(TurnCard[seat]), parked);
-        SH.GetSprite(DrawCard[seat], 1.0f, "WhiteB.png", SH.GetMid(DrawCard[seat]), -1);
-    }
-    for (int seat = 1; seat <= 4; ++seat) {
-        PlayedCard[seat] = SH.GetSprite(this, 1.0f, CardFace(TurnCard[seat]), parked, 2);
-        PlayedCardFrame[seat] =
-            SH.GetSprite(PlayedCard[seat], 1.0f, "WhiteB.png", SH.GetMid(PlayedCard[seat]), -1);
-        PlayedCard[seat]->setTag(0);
-    }
-    for (int i = 1; i <= 13; ++i) {
-        const std::string face = CardFace(PlayerCard[1][i]);
-        CardSprite[i] = SH.GetSprite(this, 1.0f, face, parked);
-        const Vec2 mid = SH.GetMid(CardSprite[i]);
-        SH.GetSprite(CardSprite[i], 1.0f, "WhiteB.png", mid, -1);
-        GreenFrame[i] = SH.GetSprite(CardSprite[i], 1.0f, "GreenF.png", mid, -1);
-        GreenFrame[i]->setVisible(false);
-        BlackFrame[i] = SH.GetSprite(CardSprite[i], 1.0f, "BlackF.png", mid, 1);
-        BlackFrame[i]->setVisible(false);
-        // From the card's left edge: at the fan's step it covers the part left in view.
-        TouchArea[i] = SH.GetSprite(CardSprite[i], 1.0f, face, {0, mid.y});
-        TouchArea[i]->setAnchorPoint({0, 0.5f});
-        TouchArea[i]->setScale(0.7f, 1.0f);
-        TouchArea[i]->setOpacity(0);
-    }
+    BuildHandsPanels(FramePos(1) + Vec2{100, 210}, FramePos(4) + Vec2{-100, -275});
 }
 
 void Tutorial::setsetting() {
@@ -311,7 +236,7 @@ void Tutorial::event(Node* sender, TouchEventType type) {
             CloseThen([this] { UnlockCards(); });
             break;
         case 4:
-            CloseThen([this] { StartSecondTrick(); });
+            CloseThen([this] { OppPlayerTurnSet(); });  // seat 2 won the first trick and leads
             break;
         case 5:
             CloseThen([this] { OpenHiddenCard(); });
@@ -356,18 +281,7 @@ void Tutorial::StartDeal() {
 
 // After the OKAY of the explanations before each of the human's two plays.
 void Tutorial::UnlockCards() {
-    if (ScriptStep == 8) {
-        TurnPlayerNo = 1;
-        TurnCount = 4;
-    }
     IsCardLock = false;
-}
-
-// Seat 2 won the first trick and leads the second.
-void Tutorial::StartSecondTrick() {
-    OppPlayerTurnSet();
-    TurnPlayerNo = 2;
-    TurnCount = 1;
 }
 
 void Tutorial::PlayTenOfSpades() {

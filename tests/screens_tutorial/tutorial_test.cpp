@@ -72,7 +72,7 @@ class TutorialRun {
     // Waits for the next explanation, presses its OKAY and returns what it said.
     std::string okay() {
         if (!waitUntil([&] { return messageOpen(); }, 15)) {
-            ADD_FAILURE() << "no message after step " << t->ScriptStep;
+            ADD_FAILURE() << "no message after step " << t->scriptStep();
             return "";
         }
         std::string body = t->MsgBody->getString();
@@ -85,13 +85,13 @@ class TutorialRun {
 
     // The fan is unlocked and nothing is explained: the script waits for a card.
     bool waitForCardTap() {
-        return waitUntil([&] { return !t->IsCardLock && t->MessageIdle(); }, 15);
+        return waitUntil([&] { return !t->isCardLock() && t->MessageIdle(); }, 15);
     }
 
     void toHidePrompt() {
         open();
         for (int i = 0; i < 3; ++i) okay();
-        ASSERT_TRUE(waitUntil([&] { return t->IsSJSelect && !t->IsCardLock; }, 15));
+        ASSERT_TRUE(waitUntil([&] { return t->isSJSelect() && !t->isCardLock(); }, 15));
     }
     void toFirstPlay(int hideTap = 1) {
         toHidePrompt();
@@ -131,29 +131,29 @@ TEST(Tutorial, WhicheverCardIsTappedTheSevenOfSpadesIsHidden) {
         TutorialRun run;
         run.toHidePrompt();
         Tutorial* t = run.t;
-        EXPECT_EQ(t->CardSprite[tapped]->describeFile(), "PA_CardBack.png");  // hidden blind
+        EXPECT_EQ(t->cardSprite(tapped)->describeFile(), "PA_CardBack.png");  // hidden blind
         run.tapCard(tapped);
-        EXPECT_EQ(t->SJCardNo, kSevenOfSpades);
-        EXPECT_EQ(t->PlayerCard[1][kSevenOfSpades].Status, 1);
-        EXPECT_FALSE(t->InstructionLabel->isVisible());
+        EXPECT_EQ(t->State().SJCardNo, kSevenOfSpades);
+        EXPECT_EQ(t->State().PlayerCard[1][kSevenOfSpades].Status, 1);
+        EXPECT_FALSE(t->instructionLabel()->isVisible());
         run.game.wait(2.1);
 
-        EXPECT_EQ(t->MyCardCount, 12);
+        EXPECT_EQ(t->myCardCount(), 12);
         for (int slot = 0; slot < 12; ++slot) {
-            const Sprite* card = t->CardSprite[fanOrder[slot]];
+            const Sprite* card = t->cardSprite(fanOrder[slot]);
             EXPECT_EQ(card->getPosition(), Vec2(525.0f + 125.0f * slot, 100)) << fanOrder[slot];
             EXPECT_TRUE(card->isVisible());
-            const CardInfo& c = t->PlayerCard[1][fanOrder[slot]];
+            const CardInfo& c = t->State().PlayerCard[1][fanOrder[slot]];
             EXPECT_EQ(card->describeFile(), "PA_Card_" + std::to_string(c.Sign) + "_" +
                                                 std::to_string(c.Number) + ".png");
         }
-        EXPECT_EQ(t->CardSprite[kSevenOfSpades]->getPositionX(), 1000000.0f);
+        EXPECT_EQ(t->cardSprite(kSevenOfSpades)->getPositionX(), 1000000.0f);
         // The hidden card lies face down on the player's frame.
-        EXPECT_EQ(t->HiddenCard->getPosition(), t->PlayerFrame[1]->getPosition() + Vec2(50, 50));
-        EXPECT_EQ(t->HiddenCard->describeFile(), "PA_CardBack.png");
+        EXPECT_EQ(t->hiddenCard()->getPosition(), t->playerFrame(1)->getPosition() + Vec2(50, 50));
+        EXPECT_EQ(t->hiddenCard()->describeFile(), "PA_CardBack.png");
         // Only the Q of Diamond is free for the first play.
         for (int i = 1; i <= 12; ++i)
-            EXPECT_EQ(t->BlackFrame[i]->isVisible(), i != kQueenOfDiamond) << i;
+            EXPECT_EQ(t->blackFrame(i)->isVisible(), i != kQueenOfDiamond) << i;
     }
 }
 
@@ -172,20 +172,20 @@ TEST(Tutorial, OnlyTheScriptedCardCanBePlayed) {
         TutorialRun run;
         c.reach(run);
         Tutorial* t = run.t;
-        ASSERT_EQ(t->MyCardCount, 12);
+        ASSERT_EQ(t->myCardCount(), 12);
         for (int i = 1; i <= 13; ++i) {
-            if (i == c.allowed || t->CardSprite[i]->getOpacity() != 255) continue;
+            if (i == c.allowed || t->cardSprite(i)->getOpacity() != 255) continue;
             run.tapCard(i);
             run.game.wait(0.6);
-            EXPECT_EQ(t->MyCardCount, 12) << "tapped " << i;
-            EXPECT_EQ(t->PlayerCard[1][i].Status, 0) << "tapped " << i;
-            EXPECT_EQ(t->PlayedCard[1]->getTag(), 0) << "tapped " << i;
+            EXPECT_EQ(t->myCardCount(), 12) << "tapped " << i;
+            EXPECT_EQ(t->State().PlayerCard[1][i].Status, 0) << "tapped " << i;
+            EXPECT_EQ(t->playedCard(1)->getTag(), 0) << "tapped " << i;
         }
         run.tapCard(c.allowed);
-        EXPECT_EQ(t->MyCardCount, 11);
-        EXPECT_EQ(t->PlayerCard[1][c.allowed].Status, 1);
-        EXPECT_EQ(t->PlayedCard[1]->getTag(), t->PlayerCard[1][c.allowed].Number);
-        EXPECT_TRUE(t->IsCardLock);
+        EXPECT_EQ(t->myCardCount(), 11);
+        EXPECT_EQ(t->State().PlayerCard[1][c.allowed].Status, 1);
+        EXPECT_EQ(t->playedCard(1)->getTag(), t->State().PlayerCard[1][c.allowed].Number);
+        EXPECT_TRUE(t->isCardLock());
     }
 }
 
@@ -198,42 +198,42 @@ TEST(Tutorial, FirstTrickGoesToSeatTwoAndSecondToTheTenOfSpadesAsTrump) {
               "Keep your eye on Veska. Always try to win Hands with Veska. Opponent team gets "
               "their first Veska.");
     // The Q, ace, 9 and ten of Diamond: the ace of seat 2 wins, with the ten for team 2.
-    EXPECT_EQ(t->TurnPlayerNo, 2);
-    EXPECT_EQ(t->TeamVeska2, 1);
-    EXPECT_EQ(t->TeamVeska1, 0);
-    EXPECT_EQ(t->VeskaMark2[2]->getString(), "1");
-    EXPECT_EQ(t->VeskaMark2[2]->getTag(), 1);
-    EXPECT_EQ(t->HandsLabel[1]->getString(), "1");
-    EXPECT_EQ(t->HandsLabel[1]->getTag(), 1);
-    EXPECT_EQ(t->HandsLabel[0]->getString(), "0");
+    EXPECT_EQ(t->State().TurnPlayerNo, 2);
+    EXPECT_EQ(t->State().TeamVeska2, 1);
+    EXPECT_EQ(t->State().TeamVeska1, 0);
+    EXPECT_EQ(t->veskaMark(2, 2)->getString(), "1");
+    EXPECT_EQ(t->veskaMark(2, 2)->getTag(), 1);
+    EXPECT_EQ(t->handsLabel(2)->getString(), "1");
+    EXPECT_EQ(t->handsLabel(2)->getTag(), 1);
+    EXPECT_EQ(t->handsLabel(1)->getString(), "0");
     EXPECT_EQ(run.plays("oppo_veska_won.mp3"), 1);
-    EXPECT_FALSE(t->SJPanel->isVisible());
+    EXPECT_FALSE(t->sjPanel()->isVisible());
 
     // Seat 2 leads the king; the human, void in Diamonds, opens the hidden card.
     EXPECT_EQ(run.okay(),
               "Opps! You don't have a card of Diamond. It's time to open Supreme color card.");
-    EXPECT_EQ(t->CurrentSign, 2);
+    EXPECT_EQ(t->State().CurrentSign, 2);
     EXPECT_EQ(run.okay(),
               "You have to play any Supreme color card as you have to win the Hand with Veska.");
-    EXPECT_EQ(t->SJIcon->describeFile(), "PA_SJ_SignIcon_1.png");
-    EXPECT_EQ(t->PlayerCard[1][kSevenOfSpades].Status, 0);  // back in the hand
-    EXPECT_EQ(t->CardSprite[kSevenOfSpades]->getOpacity(), 255);
-    EXPECT_EQ(t->MyCardCount, 12);
-    for (int i = 9; i <= 13; ++i) EXPECT_TRUE(t->GreenFrame[i]->isVisible()) << i;
+    EXPECT_EQ(t->sjIcon()->describeFile(), "PA_SJ_SignIcon_1.png");
+    EXPECT_EQ(t->State().PlayerCard[1][kSevenOfSpades].Status, 0);  // back in the hand
+    EXPECT_EQ(t->cardSprite(kSevenOfSpades)->getOpacity(), 255);
+    EXPECT_EQ(t->myCardCount(), 12);
+    for (int i = 9; i <= 13; ++i) EXPECT_TRUE(t->greenFrame(i)->isVisible()) << i;
     run.okay();
     ASSERT_TRUE(run.waitForCardTap());
-    EXPECT_TRUE(t->SJPanel->isVisible());
+    EXPECT_TRUE(t->sjPanel()->isVisible());
 
     run.tapCard(kTenOfSpades);
     EXPECT_EQ(run.okay(), "Congratulations! Your team have won first Veska.");
-    EXPECT_EQ(t->TurnPlayerNo, 1);
-    EXPECT_EQ(t->TeamVeska1, 1);
-    EXPECT_EQ(t->VeskaMark1[1]->getString(), "1");
-    EXPECT_EQ(t->HandsLabel[0]->getString(), "1");
-    EXPECT_EQ(t->HandsLabel[1]->getString(), "1");
-    EXPECT_EQ(t->HandCount, 2);
+    EXPECT_EQ(t->State().TurnPlayerNo, 1);
+    EXPECT_EQ(t->State().TeamVeska1, 1);
+    EXPECT_EQ(t->veskaMark(1, 1)->getString(), "1");
+    EXPECT_EQ(t->handsLabel(1)->getString(), "1");
+    EXPECT_EQ(t->handsLabel(2)->getString(), "1");
+    EXPECT_EQ(t->State().HandCount, 2);
     EXPECT_EQ(run.plays("veska_won.mp3"), 1);
-    EXPECT_EQ(t->PlayedCardFrame[1]->describeFile(), "CIWhiteB.png");
+    EXPECT_EQ(t->playedCardFrame(1)->describeFile(), "CIWhiteB.png");
 }
 
 TEST(Tutorial, CardTapsAfterTheSecondTrickDoNothing) {
@@ -244,16 +244,16 @@ TEST(Tutorial, CardTapsAfterTheSecondTrickDoNothing) {
     // The card lands 0.5 s after the tap; the hand-over unlocks the fan 2 s after the trick,
     // while the explanation comes up.
     run.game.wait(2.6);
-    EXPECT_FALSE(t->IsCardLock);
+    EXPECT_FALSE(t->isCardLock());
     for (bool messageShown : {false, true}) {
         if (messageShown) {
             ASSERT_TRUE(run.waitUntil([&] { return run.messageOpen(); }, 2));
         }
         run.tapCard(9);
         run.game.wait(0.1);
-        EXPECT_EQ(t->MyCardCount, 11) << messageShown;
-        EXPECT_EQ(t->PlayerCard[1][9].Status, 0) << messageShown;
-        EXPECT_EQ(t->ThrowCardSign[1], 1) << messageShown;
+        EXPECT_EQ(t->myCardCount(), 11) << messageShown;
+        EXPECT_EQ(t->State().PlayerCard[1][9].Status, 0) << messageShown;
+        EXPECT_EQ(t->State().ThrowCardSign[1], 1) << messageShown;
     }
 }
 
@@ -318,10 +318,10 @@ TEST(Tutorial, LongScreensPlayThroughTheScaledLayer) {
         run.toResult();
         EXPECT_EQ(run.read.size(), 11u);
         EXPECT_EQ(RESULT, 1);
-        EXPECT_EQ(run.t->TeamVeska1, 1);
-        EXPECT_EQ(run.t->TeamVeska2, 1);
+        EXPECT_EQ(run.t->State().TeamVeska1, 1);
+        EXPECT_EQ(run.t->State().TeamVeska2, 1);
         // The fan sits higher on long screens.
-        EXPECT_EQ(run.t->CardSprite[9]->getPosition(), Vec2(525, 250));
+        EXPECT_EQ(run.t->cardSprite(9)->getPosition(), Vec2(525, 250));
     }
 }
 
@@ -361,8 +361,8 @@ TEST(Tutorial, SkipReturnsToANewMainScreenAndSettlesNothing) {
         RESULT = 0;
         c.reach(run);
         const int taps = run.plays("ButtonTapSFX.mp3");
-        run.game.tap(HeadlessGame::screenCentre(run.t->SkipBtn));
-        EXPECT_TRUE(run.t->SkipLock);
+        run.game.tap(HeadlessGame::screenCentre(run.t->skipBtn()));
+        EXPECT_TRUE(run.t->skipLock());
         EXPECT_EQ(run.plays("ButtonTapSFX.mp3"), taps + 1);
         run.game.wait(0.5);
         EXPECT_EQ(RunningType(), "MainScreen");
@@ -395,10 +395,10 @@ TEST(Tutorial, SeatsShowThePlayerAsYouAndThreeDifferentComputerPlayers) {
     for (int round = 0; round < 12; ++round) {
         Store().setString(key::PLAYERNAME, names[round % 3].stored);
         Tutorial* t = run.open();
-        EXPECT_EQ(t->NameLabel[1]->getString(), names[round % 3].shown);
+        EXPECT_EQ(t->nameLabel(1)->getString(), names[round % 3].shown);
         EXPECT_EQ(PLAYERNAMENO[1], 0);
         EXPECT_EQ(PLAYERIMAGENO[1], 7);
-        EXPECT_EQ(t->Avatar[1]->describeFile(), "PA_PlayerIcon_7.png");
+        EXPECT_EQ(t->avatar(1)->describeFile(), "PA_PlayerIcon_7.png");
         std::set<int> avatars, seatNames;
         for (int seat = 2; seat <= 4; ++seat) {
             const int name = PLAYERNAMENO[seat], avatar = PLAYERIMAGENO[seat];
@@ -407,10 +407,10 @@ TEST(Tutorial, SeatsShowThePlayerAsYouAndThreeDifferentComputerPlayers) {
             const Range& r = ranges[seat][half];
             EXPECT_TRUE(name >= r.nameLo && name <= r.nameHi) << seat << ": " << name;
             EXPECT_TRUE(avatar >= r.avatarLo && avatar <= r.avatarHi) << seat << ": " << avatar;
-            EXPECT_EQ(t->Avatar[seat]->describeFile(),
+            EXPECT_EQ(t->avatar(seat)->describeFile(),
                       "PA_PlayerIcon_" + std::to_string(avatar) + ".png");
-            EXPECT_EQ(t->NameLabel[seat]->getString(), GameDelegate::GetName(std::to_string(name)));
-            EXPECT_FALSE(t->NameLabel[seat]->getString().empty());
+            EXPECT_EQ(t->nameLabel(seat)->getString(), GameDelegate::GetName(std::to_string(name)));
+            EXPECT_FALSE(t->nameLabel(seat)->getString().empty());
             avatars.insert(avatar);
             seatNames.insert(name);
         }

@@ -22,11 +22,11 @@ void LeaveOnlyTheHiddenCard(PlayArea* t, int seat) {
         if (i == t->State().SJCardNo) continue;
         t->EditState().PlayerCard[seat][i].Status = 1;
         if (seat == 1) {
-            t->CardSprite[i]->setOpacity(254);
-            t->CardSprite[i]->setVisible(false);
+            t->cardSprite(i)->setOpacity(254);
+            t->cardSprite(i)->setVisible(false);
         }
     }
-    if (seat == 1) t->MyCardCount = 0;
+    if (seat == 1) t->EditCardCount() = 0;
 }
 
 TEST_F(TableTest, SeatWhoseOnlyCardIsTheHiddenCardOpensAndPlaysIt) {
@@ -47,21 +47,21 @@ TEST_F(TableTest, SeatWhoseOnlyCardIsTheHiddenCardOpensAndPlaysIt) {
 
         // No open-or-fuse popup, no tap needed: the card is opened and played.
         wait(0.3);
-        EXPECT_TRUE(table->IsCardLock);
-        ASSERT_TRUE(waitUntil([&] { return table->PlayedCard[hider]->getTag() != 0; }, 5));
-        EXPECT_FLOAT_EQ(table->OpenFusePanel->getScale(), 0);
-        EXPECT_EQ(table->PlayedCard[hider]->getTag(), hidden.Number);
+        EXPECT_TRUE(table->isCardLock());
+        ASSERT_TRUE(waitUntil([&] { return table->playedCard(hider)->getTag() != 0; }, 5));
+        EXPECT_FLOAT_EQ(table->openFusePanel()->getScale(), 0);
+        EXPECT_EQ(table->playedCard(hider)->getTag(), hidden.Number);
         EXPECT_EQ(table->State().ThrowCardSign[hider], hidden.Sign);
         EXPECT_EQ(table->State().CurrentSign, hidden.Sign);
         EXPECT_EQ(table->State().PlayerCard[hider][table->State().SJCardNo].Status, 1);
         EXPECT_EQ(table->State().TurnCount, 2);  // played on the game state: the turn moved on
-        ASSERT_TRUE(waitUntil([&] { return table->SJPanel->isVisible(); }, 3));
+        ASSERT_TRUE(waitUntil([&] { return table->sjPanel()->isVisible(); }, 3));
         if (hider != 1) {
             EXPECT_NE(game.soundsJson().find("hukum_open.mp3"), std::string::npos);
         }
         // The game goes on with the next seat.
         const int next = hider % 4 + 1;
-        ASSERT_TRUE(waitUntil([&] { return table->PlayedCard[next]->getTag() != 0; }, 5));
+        ASSERT_TRUE(waitUntil([&] { return table->playedCard(next)->getTag() != 0; }, 5));
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(TableTest, RedealAfterTheHumanHidLetsTheHumanHideAfreshFromTheNewHand) {
     open(1, 1);
     game.host().videoReady = true;
     ASSERT_TRUE(waitFor(W::HideTap, 40));
-    EXPECT_EQ(table->FirstTurnLabel->getString(),
+    EXPECT_EQ(table->firstTurnLabel()->getString(),
               "You have to hide one \n\n card as supreme color. \n\nTap on any card to hide.");
     game.tap(table->LegalCardTaps()[2].second);
     ASSERT_TRUE(waitFor(W::RedealOffer, 5));
@@ -77,13 +77,13 @@ TEST_F(TableTest, RedealAfterTheHumanHidLetsTheHumanHideAfreshFromTheNewHand) {
 
     game.callsJson();
     game.tap(table->RedealWatchPoint());
-    EXPECT_EQ(table->RewardState, 1);
+    EXPECT_EQ(table->rewardState(), 1);
     EXPECT_NE(game.callsJson().find("ShowRewardedVideoAd"), std::string::npos);
     game.host().grantPending = true;  // the video was watched to the end
     wait(0.05);
-    EXPECT_EQ(table->RewardState, 0);
-    EXPECT_FLOAT_EQ(table->RedealPanel->getScale(), 0);
-    EXPECT_EQ(table->MyCardCount, 13);
+    EXPECT_EQ(table->rewardState(), 0);
+    EXPECT_FLOAT_EQ(table->redealPanel()->getScale(), 0);
+    EXPECT_EQ(table->myCardCount(), 13);
 
     // The new hands: no card twice, and none of the human's cards out of hand.
     std::set<int> cards;
@@ -107,7 +107,7 @@ TEST_F(TableTest, RedealAfterTheHumanHidLetsTheHumanHideAfreshFromTheNewHand) {
 
     // The offer is not made again: the human's first turn comes with 12 cards.
     ASSERT_TRUE(waitFor(W::CardTap, 5));
-    EXPECT_EQ(table->MyCardCount, 12);
+    EXPECT_EQ(table->myCardCount(), 12);
     EXPECT_EQ(table->LegalCardTaps().size(), 12u);
 }
 
@@ -125,7 +125,7 @@ TEST_F(TableTest, RedealKeepsAComputerHidersHiddenPosition) {
     EXPECT_EQ(statusOnes(table, 3), 1);
     EXPECT_EQ(statusOnes(table, 1), 0);
     // After the new deal seat 3 leads at once: the offer was made already.
-    ASSERT_TRUE(waitUntil([&] { return table->PlayedCard[3]->getTag() != 0; }, 20));
+    ASSERT_TRUE(waitUntil([&] { return table->playedCard(3)->getTag() != 0; }, 20));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(TableTest, ComputerSeatsNeverShareANameOrAnAvatar) {
         EXPECT_EQ(avatars.size(), 3u) << seed;
         EXPECT_EQ(PLAYERNAMENO[1], 0);
         for (int seat = 2; seat <= 4; ++seat) {
-            EXPECT_FALSE(table->NameLabel[seat]->getString().empty()) << seat;
+            EXPECT_FALSE(table->nameLabel(seat)->getString().empty()) << seat;
             // A seat's name and avatar come from the same half of the lists.
             EXPECT_EQ(PLAYERNAMENO[seat] <= 100, PLAYERIMAGENO[seat] <= 50) << seat;
         }
@@ -51,7 +51,7 @@ TEST_F(TableTest, PlayerSeatShowsThePhotoOrFallsBackToTheAvatar) {
         SCOPED_TRACE(stored);
         engine::SettingsStore::shared().setString(key::PLAYERIMAGEPATH, stored);
         open(2);
-        engine::Sprite* seat = table->Avatar[1];
+        engine::Sprite* seat = table->avatar(1);
         ASSERT_NE(seat, nullptr);
         ASSERT_NE(seat->getTexture(), nullptr);
         EXPECT_FALSE(seat->getTexture()->isPlaceholder());
@@ -59,7 +59,8 @@ TEST_F(TableTest, PlayerSeatShowsThePhotoOrFallsBackToTheAvatar) {
             EXPECT_EQ(seat->getFile(), photo);
             EXPECT_FLOAT_EQ(seat->getContentSize().width * seat->getScale(), 197.0f);
         } else {
-            EXPECT_EQ(seat->getFile(), "PA_PlayerIcon_" + std::to_string(PLAYERIMAGENO[1]) + ".png");
+            EXPECT_EQ(seat->getFile(),
+                      "PA_PlayerIcon_" + std::to_string(PLAYERIMAGENO[1]) + ".png");
         }
     }
 }
@@ -69,43 +70,43 @@ TEST_F(TableTest, StakeIsTakenAfterOneSecondAndThreeQuartersAndThePotShowsFourTi
     engine::SettingsStore& store = engine::SettingsStore::shared();
     ASSERT_EQ(store.getDouble(key::BETAMOUNT), 500.0);
     const int before = store.getInt(key::TOTALCOINS);
-    EXPECT_EQ(table->CoinLabel->getString(), std::to_string(before));
+    EXPECT_EQ(table->coinLabel()->getString(), std::to_string(before));
     game.soundsJson();
     wait(1.74);
     EXPECT_EQ(store.getInt(key::TOTALCOINS), before);
     wait(0.02);
     EXPECT_EQ(store.getInt(key::TOTALCOINS), before - 500);
-    EXPECT_EQ(table->CoinLabel->getString(), std::to_string(before - 500));
+    EXPECT_EQ(table->coinLabel()->getString(), std::to_string(before - 500));
     EXPECT_NE(game.soundsJson().find("magic_collect.mp3"), std::string::npos);
-    EXPECT_EQ(table->PotLabel->getString(), "0");
+    EXPECT_EQ(table->potLabel()->getString(), "0");
     wait(1.25);
-    EXPECT_EQ(table->PotLabel->getString(), "2000");
+    EXPECT_EQ(table->potLabel()->getString(), "2000");
 }
 
 TEST_F(TableTest, FirstTurnDrawIsShownWithTheStoredNameOfTheWinner) {
     open(1, 1);
-    EXPECT_EQ(table->NameLabel[1]->getString(), "You");  // the stored name is "Guest"
+    EXPECT_EQ(table->nameLabel(1)->getString(), "You");  // the stored name is "Guest"
     EXPECT_EQ(table->State().SJPlayerNo, 1);
     wait(4.1);
     for (int seat = 1; seat <= 4; ++seat)
-        EXPECT_TRUE(near(table->DrawCard[seat]->getPosition(), table->TurnCardPos[seat])) << seat;
-    EXPECT_TRUE(table->FirstTurnLabel->isVisible());
-    EXPECT_EQ(table->FirstTurnLabel->getString(), "Guest \n\nwill take first turn");
+        EXPECT_TRUE(near(table->drawCard(seat)->getPosition(), table->turnCardPos(seat))) << seat;
+    EXPECT_TRUE(table->firstTurnLabel()->isVisible());
+    EXPECT_EQ(table->firstTurnLabel()->getString(), "Guest \n\nwill take first turn");
     wait(2.5);
-    EXPECT_TRUE(table->FirstTurnLabel->getString().empty());
+    EXPECT_TRUE(table->firstTurnLabel()->getString().empty());
     for (int seat = 1; seat <= 4; ++seat)
-        EXPECT_GT(table->DrawCard[seat]->getPositionX(), 10000) << seat;
+        EXPECT_GT(table->drawCard(seat)->getPositionX(), 10000) << seat;
 }
 
 // Where a card of `seat` flies to.
 Vec2 dealTarget(PlayArea* t, int seat, int card) {
-    return seat == 1 ? t->CardPos[card] : t->PlayerFrame[seat]->getPosition();
+    return seat == 1 ? t->cardPos(card) : t->playerFrame(seat)->getPosition();
 }
 
 Vec2 flyingCard(PlayArea* t) {
     for (engine::Node* n : t->getChildren()) {
         auto* s = dynamic_cast<engine::Sprite*>(n);
-        if (s && s != t->HiddenCard && s->getFile() == "PA_CardBack.png" &&
+        if (s && s != t->hiddenCard() && s->getFile() == "PA_CardBack.png" &&
             s->getLocalZOrder() == 3 && s->getPositionX() < 5000)
             return s->getPosition();
     }
@@ -136,7 +137,7 @@ TEST_F(TableTest, DealStartsWithTheLeaderAndTheSeatBeforeItGetsTheDeck) {
         const double at = kDealStart + kSeatGap * 3 + 1.8 + 0.12;
         wait(at - now);
         const Vec2 expect = deck + (dealTarget(table, last, 13) - deck) * 0.8f;
-        EXPECT_TRUE(near(table->HiddenCard->getPosition(), expect, 3)) << "leader " << leader;
+        EXPECT_TRUE(near(table->hiddenCard()->getPosition(), expect, 3)) << "leader " << leader;
     }
 }
 
@@ -152,12 +153,12 @@ TEST_F(TableTest, FanLaysOutThirteenAndTwelveCardsSortedBySuitThenAceHigh) {
     const auto fan = [&] {
         std::vector<Slot> slots;
         for (int i = 1; i <= 13; ++i) {
-            if (table->CardSprite[i]->getOpacity() != 255) continue;
+            if (table->cardSprite(i)->getOpacity() != 255) continue;
             const CardInfo& c = table->State().PlayerCard[1][i];
             slots.push_back(
-                {table->CardSprite[i]->getPositionX(), c.Sign, c.Number == 1 ? 14 : c.Number});
-            EXPECT_EQ(table->CardSprite[i]->getPositionY(), 110) << i;
-            EXPECT_EQ(table->CardSprite[i]->getTag(), slots.back().rank) << i;
+                {table->cardSprite(i)->getPositionX(), c.Sign, c.Number == 1 ? 14 : c.Number});
+            EXPECT_EQ(table->cardSprite(i)->getPositionY(), 110) << i;
+            EXPECT_EQ(table->cardSprite(i)->getTag(), slots.back().rank) << i;
         }
         std::sort(slots.begin(), slots.end(), [](Slot a, Slot b) { return a.x < b.x; });
         return slots;
@@ -210,10 +211,10 @@ TEST(TableLongScreen, LayoutAndTapsOnAScaledLayer) {
         ASSERT_NE(t, nullptr);
         EXPECT_FLOAT_EQ(t->getScaleX(), c.sx);
         EXPECT_FLOAT_EQ(t->getScaleY(), c.sy);
-        EXPECT_EQ(t->CoinPanel->getPosition(), (Vec2{200, 1275}));
-        EXPECT_EQ(t->BetPanel->getPosition(), (Vec2{1860, 1275}));
-        EXPECT_EQ(t->SJPanel->getPosition(), (Vec2{1920, 1140}));
-        EXPECT_EQ(t->BackBtn->getPosition(), (Vec2{60, 1125}));
+        EXPECT_EQ(t->coinPanel()->getPosition(), (Vec2{200, 1275}));
+        EXPECT_EQ(t->betPanel()->getPosition(), (Vec2{1860, 1275}));
+        EXPECT_EQ(t->sjPanel()->getPosition(), (Vec2{1920, 1140}));
+        EXPECT_EQ(t->backBtn()->getPosition(), (Vec2{60, 1125}));
 
         using W = PlayArea::Waiting;
         bool played = false;
@@ -222,14 +223,14 @@ TEST(TableLongScreen, LayoutAndTapsOnAScaledLayer) {
             if (w == W::RedealOffer) game.tap(t->RedealCancelPoint());
             if (w == W::CardTap || w == W::DeclareTap) {
                 for (int i = 1; i <= 13; ++i) {
-                    if (t->CardSprite[i]->getOpacity() != 255) continue;
-                    EXPECT_EQ(t->CardSprite[i]->getPositionY(), 260) << i;
+                    if (t->cardSprite(i)->getOpacity() != 255) continue;
+                    EXPECT_EQ(t->cardSprite(i)->getPositionY(), 260) << i;
                 }
                 const auto taps = t->LegalCardTaps();
                 ASSERT_FALSE(taps.empty());
                 const auto [position, point] = taps.front();
                 game.tap(point);
-                EXPECT_EQ(t->CardSprite[position]->getOpacity(), 254);
+                EXPECT_EQ(t->cardSprite(position)->getOpacity(), 254);
                 played = true;
             }
             game.wait(1.0 / 60);

@@ -17,9 +17,9 @@ using W = PlayArea::Waiting;
 
 // The hand position of the card in fan slot j (1 = leftmost).
 int cardAtSlot(PlayArea* t, int j) {
-    const float x = t->CardPos[j].x;
+    const float x = t->cardPos(j).x;
     for (int i = 1; i <= 13; ++i)
-        if (t->CardSprite[i]->getOpacity() == 255 && t->CardSprite[i]->getPositionX() == x)
+        if (t->cardSprite(i)->getOpacity() == 255 && t->cardSprite(i)->getPositionX() == x)
             return i;
     return 0;
 }
@@ -43,14 +43,14 @@ TEST_F(TableTest, TapOnTheVisiblePartOfACardPlaysThatCard) {
         ASSERT_TRUE(waitFor(W::CardTap));
         const int expect = cardAtSlot(table, c.played);
         ASSERT_NE(expect, 0);
-        const Vec2 at = table->CardPos[c.slot] + Vec2{c.dx, 0};
+        const Vec2 at = table->cardPos(c.slot) + Vec2{c.dx, 0};
         game.tap(at);
-        EXPECT_EQ(table->CardSprite[expect]->getOpacity(), 254)
+        EXPECT_EQ(table->cardSprite(expect)->getOpacity(), 254)
             << "slot " << c.slot << " dx " << c.dx;
-        EXPECT_EQ(table->PlayedCard[1]->getFile(),
+        EXPECT_EQ(table->playedCard(1)->getFile(),
                   "PA_Card_" + std::to_string(table->State().PlayerCard[1][expect].Sign) + "_" +
                       std::to_string(table->State().PlayerCard[1][expect].Number) + ".png");
-        EXPECT_EQ(table->MyCardCount, 12);
+        EXPECT_EQ(table->myCardCount(), 12);
     }
 }
 
@@ -68,8 +68,8 @@ TEST_F(TableTest, TapOnACardOfAnotherSuitWhileHoldingTheSuitLedDoesNothing) {
         for (int i = 1; i <= 13; ++i) {
             if (table->State().PlayerCard[1][i].Sign == table->State().CurrentSign) continue;
             game.tap(table->CardTapPoint(i));
-            EXPECT_EQ(table->CardSprite[i]->getOpacity(), 255) << "seed " << seed;
-            EXPECT_EQ(table->MyCardCount, 13);
+            EXPECT_EQ(table->cardSprite(i)->getOpacity(), 255) << "seed " << seed;
+            EXPECT_EQ(table->myCardCount(), 13);
             EXPECT_EQ(table->WaitingFor(), W::CardTap);
             return;
         }
@@ -80,7 +80,7 @@ TEST_F(TableTest, TapOnACardOfAnotherSuitWhileHoldingTheSuitLedDoesNothing) {
 // At the human's turn the black frames mark exactly the cards that may not be played now and
 // the green frames exactly the trump cards once the trump is revealed.
 void ExpectFrames(PlayArea* t) {
-    const bool revealed = t->SJPanel->isVisible();
+    const bool revealed = t->sjPanel()->isVisible();
     const int trump = t->State().trumpSign();
     const bool follows =
         t->State().TurnCount > 1 &&
@@ -88,9 +88,9 @@ void ExpectFrames(PlayArea* t) {
     for (int i = 1; i <= 13; ++i) {
         const CardInfo& c = t->State().PlayerCard[1][i];
         if (c.Status != 0) continue;
-        EXPECT_EQ(t->BlackFrame[i]->isVisible(), follows && c.Sign != t->State().CurrentSign)
+        EXPECT_EQ(t->blackFrame(i)->isVisible(), follows && c.Sign != t->State().CurrentSign)
             << "card " << i << " trick " << t->State().HandCount;
-        EXPECT_EQ(t->GreenFrame[i]->isVisible(), revealed && c.Sign == trump)
+        EXPECT_EQ(t->greenFrame(i)->isVisible(), revealed && c.Sign == trump)
             << "card " << i << " trick " << t->State().HandCount;
     }
 }
@@ -114,7 +114,7 @@ double Now() {
 int TensShown(const PlayArea* t) {
     int tens = 0;
     for (int suit = 1; suit <= 4; ++suit)
-        tens += t->VeskaMark1[suit]->getTag() + t->VeskaMark2[suit]->getTag();
+        tens += t->veskaMark(1, suit)->getTag() + t->veskaMark(2, suit)->getTag();
     return tens;
 }
 
@@ -128,7 +128,7 @@ GameLog PlayToTheEnd(PlayArea* t, headless::HeadlessGame& game, const std::funct
             log.decidedAt = Now();
             log.tensInLastTrick = TensShown(t) - tensBefore;
         }
-        if (log.titleAt < 0 && t->ResultTitle->getScale() > 0) log.titleAt = Now();
+        if (log.titleAt < 0 && t->resultTitle()->getScale() > 0) log.titleAt = Now();
         if (engine::Director::shared().sceneStack().size() > 1) {
             log.pushedAt = Now();
             game.wait(0.5);  // the fade to the result
@@ -138,10 +138,10 @@ GameLog PlayToTheEnd(PlayArea* t, headless::HeadlessGame& game, const std::funct
         const W w = t->WaitingFor();
         if (w == W::CardTap) {
             ExpectFrames(t);
-            const int before = t->MyCardCount;
+            const int before = t->myCardCount();
             step();
             log.humanPlays += 1;
-            if (t->MyCardCount != before - 1) log.missedTaps += 1;
+            if (t->myCardCount() != before - 1) log.missedTaps += 1;
         } else if (w != W::Nothing) {
             step();
         }
@@ -177,13 +177,13 @@ TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
         EXPECT_NE(game.findByText("Game Result"), nullptr);
 
         // The globals hand the result on exactly as the labels show it.
-        EXPECT_EQ(HANDS_1, std::stoi(table->HandsLabel[0]->getString()));
-        EXPECT_EQ(HANDS_2, std::stoi(table->HandsLabel[1]->getString()));
+        EXPECT_EQ(HANDS_1, std::stoi(table->handsLabel(1)->getString()));
+        EXPECT_EQ(HANDS_2, std::stoi(table->handsLabel(2)->getString()));
         EXPECT_EQ(HANDS_1 + HANDS_2, table->State().HandCount);
         int tens1 = 0, tens2 = 0;
         for (int k = 1; k <= 4; ++k) {
-            EXPECT_EQ(VESKA_1[k], table->VeskaMark1[k]->getString() == "1" ? 1 : 0) << k;
-            EXPECT_EQ(VESKA_2[k], table->VeskaMark2[k]->getString() == "1" ? 1 : 0) << k;
+            EXPECT_EQ(VESKA_1[k], table->veskaMark(1, k)->getString() == "1" ? 1 : 0) << k;
+            EXPECT_EQ(VESKA_2[k], table->veskaMark(2, k)->getString() == "1" ? 1 : 0) << k;
             EXPECT_EQ(VESKA_1[k] + VESKA_2[k], 1) << "every ten is won by one team";
             tens1 += VESKA_1[k];
             tens2 += VESKA_2[k];
@@ -194,11 +194,12 @@ TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
         const std::string sounds = game.soundsJson();
         EXPECT_NE(sounds.find(RESULT == 1 ? "Sucess_Snd.mp3" : "Failed_Snd.mp3"),
                   std::string::npos);
-        const std::string text = table->ResultText->getString();
+        const std::string text = table->resultText()->getString();
         EXPECT_EQ(text.rfind(RESULT == 1 ? "Your team accuired" : "Opponent team accuired", 0), 0u)
             << text;
-        EXPECT_EQ(table->ResultText->getOpacity(), 255);
-        EXPECT_EQ(table->ResultTitle->getFile(), RESULT == 1 ? "PA_WLText1.png" : "PA_WLText2.png");
+        EXPECT_EQ(table->resultText()->getOpacity(), 255);
+        EXPECT_EQ(table->resultTitle()->getFile(),
+                  RESULT == 1 ? "PA_WLText1.png" : "PA_WLText2.png");
     }
 }
 
@@ -245,7 +246,7 @@ std::vector<int> PlayBare(int mode, std::uint64_t seed, bool eventSteps) {
                 break;
         }
         for (int seat = 1; seat <= 4; ++seat) {
-            const int tag = t->PlayedCard[seat]->getTag();
+            const int tag = t->playedCard(seat)->getTag();
             if (tag != seen[seat] && tag != 0)
                 played.push_back(seat * 1000 + t->State().ThrowCardSign[seat] * 100 + tag);
             seen[seat] = tag;

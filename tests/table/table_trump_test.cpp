@@ -37,31 +37,32 @@ TEST_F(TableTest, OpenRevealsTheTrumpAndFuseKeepsItHidden) {
         EXPECT_EQ(rules::SignCardAvailChk(GameState(table->State()).view(),
                                           table->State().CurrentSign, 1),
                   0);
-        EXPECT_TRUE(table->IsCardLock);
-        EXPECT_EQ(table->OpenFuseTitle->getString(), "No Card!");
-        const int inHand = table->MyCardCount;
+        EXPECT_TRUE(table->isCardLock());
+        EXPECT_EQ(table->openFuseTitle()->getString(), "No Card!");
+        const int inHand = table->myCardCount();
 
         game.tap(openIt ? table->OpenButtonPoint() : table->FuseButtonPoint());
         wait(0.3);
-        EXPECT_FLOAT_EQ(table->OpenFusePanel->getScale(), 0.0f);
+        EXPECT_FLOAT_EQ(table->openFusePanel()->getScale(), 0.0f);
         if (openIt) {
-            EXPECT_TRUE(table->IsCardLock) << "locked while the card is opened";
+            EXPECT_TRUE(table->isCardLock()) << "locked while the card is opened";
             wait(1.3);
-            EXPECT_FALSE(table->IsCardLock);
-            ASSERT_TRUE(waitUntil([&] { return table->SJPanel->isVisible(); }, 2));
+            EXPECT_FALSE(table->isCardLock());
+            ASSERT_TRUE(waitUntil([&] { return table->sjPanel()->isVisible(); }, 2));
             const int trump = table->State().trumpSign();
-            EXPECT_EQ(table->SJIcon->getFile(), "PA_SJ_SignIcon_" + std::to_string(trump) + ".png");
+            EXPECT_EQ(table->sjIcon()->getFile(),
+                      "PA_SJ_SignIcon_" + std::to_string(trump) + ".png");
             EXPECT_EQ(table->State().PlayerCard[3][table->State().SJCardNo].Status, 0)
                 << "back in seat 3's hand";
             for (int i = 1; i <= 13; ++i) {
                 const CardInfo& c = table->State().PlayerCard[1][i];
                 if (c.Status != 0) continue;
-                EXPECT_EQ(table->GreenFrame[i]->isVisible(), c.Sign == trump) << i;
+                EXPECT_EQ(table->greenFrame(i)->isVisible(), c.Sign == trump) << i;
             }
         } else {
-            EXPECT_FALSE(table->IsCardLock);
+            EXPECT_FALSE(table->isCardLock());
             wait(3);
-            EXPECT_FALSE(table->SJPanel->isVisible());
+            EXPECT_FALSE(table->sjPanel()->isVisible());
             EXPECT_EQ(table->State().PlayerCard[3][table->State().SJCardNo].Status, 1)
                 << "still hidden";
         }
@@ -79,9 +80,9 @@ TEST_F(TableTest, DeclaringTapInCutModePlaysTheCardAsARevealedTrump) {
             *this, table, W::DeclareTap, [&] { return botStep(); }, [&](double s) { wait(s); });
     }
     ASSERT_TRUE(found) << "no game brought a declaration by the human";
-    EXPECT_FALSE(table->SJPanel->isVisible());
+    EXPECT_FALSE(table->sjPanel()->isVisible());
     const auto taps = table->LegalCardTaps();
-    ASSERT_EQ(static_cast<int>(taps.size()), table->MyCardCount) << "any card declares";
+    ASSERT_EQ(static_cast<int>(taps.size()), table->myCardCount()) << "any card declares";
     const auto [position, point] = taps.back();
     const CardInfo card = table->State().PlayerCard[1][position];
     const bool lastInTrick = table->State().TurnCount == 4;
@@ -89,19 +90,19 @@ TEST_F(TableTest, DeclaringTapInCutModePlaysTheCardAsARevealedTrump) {
     EXPECT_EQ(table->State().SJPlayerNo, 1);
     EXPECT_EQ(table->State().SJCardNo, position);
     EXPECT_EQ(table->State().PlayerCard[1][position].Status, 1);
-    EXPECT_EQ(table->PlayedCard[1]->getTag(), card.Number);
+    EXPECT_EQ(table->playedCard(1)->getTag(), card.Number);
     wait(0.02);  // the card is placed and marked as it starts to fly
-    EXPECT_EQ(table->PlayedCardFrame[1]->getFile(), "CIWhiteB.png");
+    EXPECT_EQ(table->playedCardFrame(1)->getFile(), "CIWhiteB.png");
     for (int i = 1; i <= 13; ++i) {
         const CardInfo& c = table->State().PlayerCard[1][i];
         if (c.Status != 0) continue;
-        EXPECT_EQ(table->GreenFrame[i]->isVisible(), c.Sign == card.Sign) << i;
+        EXPECT_EQ(table->greenFrame(i)->isVisible(), c.Sign == card.Sign) << i;
     }
     // The icon flies to the panel after the card lands; then the trick goes on with the card
     // counted as a revealed trump.
     wait(0.5 + 2.0 + 0.03);
-    EXPECT_TRUE(table->SJPanel->isVisible());
-    EXPECT_EQ(table->SJIcon->getFile(), "PA_SJ_SignIcon_" + std::to_string(card.Sign) + ".png");
+    EXPECT_TRUE(table->sjPanel()->isVisible());
+    EXPECT_EQ(table->sjIcon()->getFile(), "PA_SJ_SignIcon_" + std::to_string(card.Sign) + ".png");
     if (!lastInTrick) {
         EXPECT_EQ(table->State().TrumpThrownSign[1], card.Sign);
         EXPECT_TRUE(table->State().IsTrumpThrown);
