@@ -15,6 +15,7 @@ namespace headless {
 
 namespace {
 
+using json::Type;
 using json::Value;
 
 // Reads the fields of a position, remembering the first fault with the field's path.
@@ -27,17 +28,17 @@ class FieldReader {
         return false;
     }
 
-    bool type(const Value& v, Value::Type want, const std::string& path) {
-        if (v.type == want) return true;
+    bool type(const Value& v, Type want, const std::string& path) {
+        if (json::TypeOf(v) == want) return true;
         return fail(path, std::string("must be ") + json::TypeName(want) + ", not " +
-                              json::TypeName(v.type));
+                              json::TypeName(json::TypeOf(v)));
     }
 
     bool integer(const Value& v, const std::string& path, int lo, int hi, int& out) {
-        if (v.type != Value::Type::Number || !v.isInteger())
+        if (!json::IsInteger(v))
             return fail(path, "must be a whole number from " + std::to_string(lo) + " to " +
                                   std::to_string(hi));
-        const int n = static_cast<int>(v.number);
+        const int n = static_cast<int>(v.get<double>());
         if (n < lo || n > hi)
             return fail(path, "must be from " + std::to_string(lo) + " to " + std::to_string(hi) +
                                   ", not " + std::to_string(n));
@@ -46,24 +47,24 @@ class FieldReader {
     }
 
     bool boolean(const Value& v, const std::string& path, bool& out) {
-        if (!type(v, Value::Type::Bool, path)) return false;
-        out = v.boolean;
+        if (!type(v, Type::Bool, path)) return false;
+        out = v.get<bool>();
         return true;
     }
 
     // An array of exactly `count` elements.
     bool arrayOf(const Value& v, const std::string& path, std::size_t count) {
-        if (!type(v, Value::Type::Array, path)) return false;
-        if (v.array.size() != count)
+        if (!type(v, Type::Array, path)) return false;
+        if (v.size() != count)
             return fail(path, "must have " + std::to_string(count) + " entries, not " +
-                                  std::to_string(v.array.size()));
+                                  std::to_string(v.size()));
         return true;
     }
 
     // An object whose keys are seats "1".."4".
     bool seatKeys(const Value& v, const std::string& path) {
-        if (!type(v, Value::Type::Object, path)) return false;
-        for (const auto& [key, value] : v.object)
+        if (!type(v, Type::Object, path)) return false;
+        for (const auto& [key, value] : v.items())
             if (key.size() != 1 || key[0] < '1' || key[0] > '4')
                 return fail(path, "unknown seat \"" + key + "\" (seats are \"1\" to \"4\")");
         return true;
@@ -84,18 +85,18 @@ bool readHands(FieldReader& r, const Value& hands, GameState& t) {
     std::string dealtAt[5][14];  // by suit and number: where the card was seen
     for (int seat = 1; seat <= 4; ++seat) {
         const std::string key(1, static_cast<char>('0' + seat));
-        const Value* hand = hands.find(key);
+        const Value* hand = json::Find(hands, key);
         if (hand == nullptr) return r.fail("hands", "seat \"" + key + "\" is missing");
         const std::string path = "hands." + key;
         if (!r.arrayOf(*hand, path, 13)) return false;
         for (int i = 0; i < 13; ++i) {
             const std::string cardPath = path + "[" + std::to_string(i) + "]";
-            const Value& entry = hand->array[static_cast<std::size_t>(i)];
+            const Value& entry = (*hand)[static_cast<std::size_t>(i)];
             if (!r.arrayOf(entry, cardPath, 3)) return false;
             CardInfo& c = t.PlayerCard[seat][i + 1];
-            if (!r.integer(entry.array[0], cardPath + " number", 1, 13, c.Number) ||
-                !r.integer(entry.array[1], cardPath + " suit", 1, 4, c.Sign) ||
-                !r.integer(entry.array[2], cardPath + " status", 0, 1, c.Status))
+            if (!r.integer(entry[0], cardPath + " number", 1, 13, c.Number) ||
+                !r.integer(entry[1], cardPath + " suit", 1, 4, c.Sign) ||
+                !r.integer(entry[2], cardPath + " status", 0, 1, c.Status))
                 return false;
             std::string& seen = dealtAt[c.Sign][c.Number];
             if (!seen.empty())
@@ -120,7 +121,7 @@ bool readTrick(FieldReader& r, const Value* trick, Position& p) {
     // The seats that played before the seat to move in this trick.
     bool before[5] = {};
     for (int back = 1; back <= played; ++back) before[rules::SeatBefore(p.seat, back)] = true;
-    for (const auto& [key, value] : trick->object) {
+    for (const auto& [key, value] : trick->items()) {
         const int seat = key[0] - '0';
         const std::string path = "trick." + key;
         if (!before[seat])
@@ -128,8 +129,8 @@ bool readTrick(FieldReader& r, const Value* trick, Position& p) {
                                     std::to_string(p.seat) + " is to move at place " +
                                     std::to_string(t.TurnCount) + ")");
         if (!r.arrayOf(value, path, 2) ||
-            !r.integer(value.array[0], path + " number", 1, 13, t.PlayedNumber[seat]) ||
-            !r.integer(value.array[1], path + " suit", 1, 4, t.ThrowCardSign[seat]))
+            !r.integer(value[0], path + " number", 1, 13, t.PlayedNumber[seat]) ||
+            !r.integer(value[1], path + " suit", 1, 4, t.ThrowCardSign[seat]))
             return false;
     }
     for (int seat = 1; seat <= 4; ++seat)
@@ -142,7 +143,7 @@ bool readSuitFlags(FieldReader& r, const Value* v, const char* name, bool (&out)
     if (v == nullptr) return true;
     if (!r.arrayOf(*v, name, 4)) return false;
     for (int s = 1; s <= 4; ++s)
-        if (!r.boolean(v->array[static_cast<std::size_t>(s - 1)],
+        if (!r.boolean((*v)[static_cast<std::size_t>(s - 1)],
                        std::string(name) + "[" + std::to_string(s - 1) + "]", out[s]))
             return false;
     return true;
@@ -154,13 +155,13 @@ bool readTrump(FieldReader& r, const Value* trump, GameState& t) {
             return r.fail("trump", "is missing (hidden-trump mode has a trump card)");
         return true;
     }
-    if (!r.type(*trump, Value::Type::Object, "trump")) return false;
-    for (const auto& [key, value] : trump->object)
+    if (!r.type(*trump, Type::Object, "trump")) return false;
+    for (const auto& [key, value] : trump->items())
         if (key != "seat" && key != "position" && key != "revealed")
             return r.fail("trump." + key, "unknown field");
-    const Value* seat = trump->find("seat");
-    const Value* position = trump->find("position");
-    const Value* revealed = trump->find("revealed");
+    const Value* seat = json::Find(*trump, "seat");
+    const Value* position = json::Find(*trump, "position");
+    const Value* revealed = json::Find(*trump, "revealed");
     if (seat == nullptr) return r.fail("trump.seat", "is missing");
     if (position == nullptr) return r.fail("trump.position", "is missing");
     if (!r.integer(*seat, "trump.seat", 1, 4, t.SJPlayerNo) ||
@@ -217,14 +218,14 @@ bool ReadPosition(std::string_view text, Position& p, std::string& error) {
         if (!ok) error = r.error;
         return ok;
     };
-    if (!r.type(*doc, Value::Type::Object, "position file")) return done(false);
-    for (const auto& [key, value] : doc->object) {
+    if (!r.type(*doc, Type::Object, "position file")) return done(false);
+    for (const auto& [key, value] : doc->items()) {
         bool known = false;
         for (const char* f : kFields) known = known || key == f;
         if (!known) return done(r.fail(key, "unknown field"));
     }
     const auto required = [&](const char* name) -> const Value* {
-        const Value* v = doc->find(name);
+        const Value* v = json::Find(*doc, name);
         if (v == nullptr) r.fail(name, "is missing");
         return v;
     };
@@ -241,14 +242,14 @@ bool ReadPosition(std::string_view text, Position& p, std::string& error) {
 
     const Value* hands = required("hands");
     if (hands == nullptr || !readHands(r, *hands, t)) return done(false);
-    if (!readTrump(r, doc->find("trump"), t)) return done(false);
-    if (!readTrick(r, doc->find("trick"), p)) return done(false);
+    if (!readTrump(r, json::Find(*doc, "trump"), t)) return done(false);
+    if (!readTrick(r, json::Find(*doc, "trick"), p)) return done(false);
 
     // The suit led is the leader's card's suit; a given currentSign must agree with it.
     const int leader = rules::SeatBefore(p.seat, t.TurnCount - 1);
     const int led = t.TurnCount > 1 ? t.ThrowCardSign[leader] : 0;
     t.CurrentSign = led;
-    if (const Value* cs = doc->find("currentSign")) {
+    if (const Value* cs = json::Find(*doc, "currentSign")) {
         int given = 0;
         if (!r.integer(*cs, "currentSign", 0, 4, given)) return done(false);
         if (t.TurnCount > 1 && given != led)
@@ -258,30 +259,30 @@ bool ReadPosition(std::string_view text, Position& p, std::string& error) {
         if (t.TurnCount == 1) t.CurrentSign = given;
     }
 
-    if (const Value* tts = doc->find("trumpThrownSign")) {
+    if (const Value* tts = json::Find(*doc, "trumpThrownSign")) {
         if (!r.seatKeys(*tts, "trumpThrownSign")) return done(false);
-        for (const auto& [key, value] : tts->object)
+        for (const auto& [key, value] : tts->items())
             if (!r.integer(value, "trumpThrownSign." + key, 0, 4, t.TrumpThrownSign[key[0] - '0']))
                 return done(false);
     }
-    if (const Value* itt = doc->find("isTrumpThrown"))
+    if (const Value* itt = json::Find(*doc, "isTrumpThrown"))
         if (!r.boolean(*itt, "isTrumpThrown", t.IsTrumpThrown)) return done(false);
-    if (const Value* vt = doc->find("veskaThrown")) {
+    if (const Value* vt = json::Find(*doc, "veskaThrown")) {
         if (!r.arrayOf(*vt, "veskaThrown", 4)) return done(false);
         for (int s = 1; s <= 4; ++s)
-            if (!r.integer(vt->array[static_cast<std::size_t>(s - 1)],
+            if (!r.integer((*vt)[static_cast<std::size_t>(s - 1)],
                            "veskaThrown[" + std::to_string(s - 1) + "]", 0, 1, t.VeskaThrown[s]))
                 return done(false);
     }
-    if (!readSuitFlags(r, doc->find("aceThrown"), "aceThrown", t.AceThrown) ||
-        !readSuitFlags(r, doc->find("kingThrown"), "kingThrown", t.KingThrown) ||
-        !readSuitFlags(r, doc->find("queenThrown"), "queenThrown", t.QueenThrown))
+    if (!readSuitFlags(r, json::Find(*doc, "aceThrown"), "aceThrown", t.AceThrown) ||
+        !readSuitFlags(r, json::Find(*doc, "kingThrown"), "kingThrown", t.KingThrown) ||
+        !readSuitFlags(r, json::Find(*doc, "queenThrown"), "queenThrown", t.QueenThrown))
         return done(false);
-    if (const Value* rnd = doc->find("random")) {
-        if (!r.type(*rnd, Value::Type::Array, "random")) return done(false);
-        for (std::size_t i = 0; i < rnd->array.size(); ++i) {
+    if (const Value* rnd = json::Find(*doc, "random")) {
+        if (!r.type(*rnd, Type::Array, "random")) return done(false);
+        for (std::size_t i = 0; i < rnd->size(); ++i) {
             int value = 0;
-            if (!r.integer(rnd->array[i], "random[" + std::to_string(i) + "]", -1000000, 1000000,
+            if (!r.integer((*rnd)[i], "random[" + std::to_string(i) + "]", -1000000, 1000000,
                            value))
                 return done(false);
             p.random.push_back(value);

@@ -1,37 +1,35 @@
 #pragma once
-// A small, strict JSON reader for the headless tools' input files. Errors name the line and
-// column; nesting is bounded so a hostile file cannot exhaust the stack.
+// A strict JSON reader for the headless tools' input files, on the JSON library: the library
+// reads the text; this layer adds what the tools need from a file a person wrote or a program
+// made up: a repeated key in an object is an error (found in linear time, so a file with many
+// keys cannot stall the reader), nesting is bounded so a hostile file cannot exhaust the stack
+// of whatever walks it, and every error names the line and column.
+
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace json {
 
-struct Member;
+using Value = nlohmann::json;
 
-struct Value {
-    enum class Type { Null, Bool, Number, String, Array, Object };
-    Type type = Type::Null;
-    bool boolean = false;
-    double number = 0;
-    std::string string;
-    std::vector<Value> array;
-    std::vector<Member> object;  // in file order, keys unique
-
-    const Value* find(std::string_view key) const;
-    bool isInteger() const;  // a number with no fractional part, within int range
-};
-
-struct Member {
-    std::string key;
-    Value value;
-};
-
-const char* TypeName(Value::Type type);
+// Objects nested deeper than this are refused.
+inline constexpr int kMaxDepth = 64;
 
 // The value of the whole text, or nothing with `error` set ("line L, column C: ...").
 std::optional<Value> Parse(std::string_view text, std::string& error);
+
+enum class Type { Null, Bool, Number, String, Array, Object };
+Type TypeOf(const Value& value);
+// "null", "a boolean", "a number", "a string", "an array" or "an object".
+const char* TypeName(Type type);
+
+// The member of an object with that key, or nullptr (also when `object` is no object).
+const Value* Find(const Value& object, std::string_view key);
+
+// A number with no fractional part, within int range.
+bool IsInteger(const Value& value);
 
 }  // namespace json

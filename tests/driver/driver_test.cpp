@@ -51,7 +51,7 @@ DriverRun drive(const std::string& script) {
 
 const json::Value& at(const json::Value& v, const char* key) {
     static json::Value null;
-    const json::Value* f = v.find(key);
+    const json::Value* f = json::Find(v, key);
     return f ? *f : null;
 }
 
@@ -61,21 +61,21 @@ TEST(Driver, QueriesPrintOneObjectEach) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 5u) << "nothing after quit";
     const json::Value& dump = r.lines[0];
-    EXPECT_FALSE(at(dump, "scene").string.empty());
-    EXPECT_EQ(at(dump, "stack").array.size(), 1u);
-    const auto& nodes = at(dump, "nodes").array;
+    EXPECT_FALSE(at(dump, "scene").get<std::string>().empty());
+    EXPECT_EQ(at(dump, "stack").size(), 1u);
+    const auto& nodes = at(dump, "nodes");
     ASSERT_FALSE(nodes.empty());
     for (const char* field : {"type", "file", "text", "x", "y", "box", "sx", "sy", "rot", "opacity",
                               "visible", "shown", "tag", "z", "id", "parent"})
-        EXPECT_NE(nodes[1].find(field), nullptr) << field;
-    EXPECT_EQ(at(at(r.lines[1], "TOTALCOINS"), "value").number, 2000);
-    EXPECT_EQ(at(at(r.lines[1], "BETAMOUNT"), "type").string, "double");
-    EXPECT_EQ(at(at(r.lines[1], "PLAYERNAME"), "type").string, "text");
-    EXPECT_EQ(at(r.lines[2], "MODENO").number, 1);
+        EXPECT_TRUE(nodes[1].contains(field)) << field;
+    EXPECT_EQ(at(at(r.lines[1], "TOTALCOINS"), "value").get<double>(), 2000);
+    EXPECT_EQ(at(at(r.lines[1], "BETAMOUNT"), "type").get<std::string>(), "double");
+    EXPECT_EQ(at(at(r.lines[1], "PLAYERNAME"), "type").get<std::string>(), "text");
+    EXPECT_EQ(at(r.lines[2], "MODENO").get<double>(), 1);
     bool sawConnectivity = false;
-    for (const auto& c : at(r.lines[3], "calls").array)
-        sawConnectivity |=
-            at(c, "method").string == "isConnectedToInternet" && at(c, "signature").string == "()Z";
+    for (const auto& c : at(r.lines[3], "calls"))
+        sawConnectivity |= at(c, "method").get<std::string>() == "isConnectedToInternet" &&
+                           at(c, "signature").get<std::string>() == "()Z";
     EXPECT_TRUE(sawConnectivity);
 }
 
@@ -112,16 +112,16 @@ TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
     std::filesystem::create_directories(store);
     std::string s = "store " + (store / "settings.veska").string() + "\ntoday 2026-04-05\n";
     DriverRun first = drive(s + "start\nsettings\n");
-    EXPECT_EQ(at(at(first.lines[0], "PLAYERNAME"), "value").string, "Guest");
-    EXPECT_EQ(at(at(first.lines[0], "RATELEVELCOUNT"), "value").number, 1);
+    EXPECT_EQ(at(at(first.lines[0], "PLAYERNAME"), "value").get<std::string>(), "Guest");
+    EXPECT_EQ(at(at(first.lines[0], "RATELEVELCOUNT"), "value").get<double>(), 1);
     // A value set before the second start is kept: the first-run defaults are written once.
     DriverRun second = drive(s + "set PLAYERNAME text Ravi Kumar\nstart\nsettings\n");
-    EXPECT_EQ(at(at(second.lines[0], "PLAYERNAME"), "value").string, "Ravi Kumar");
-    EXPECT_EQ(at(at(second.lines[0], "RATELEVELCOUNT"), "value").number, 0)
+    EXPECT_EQ(at(at(second.lines[0], "PLAYERNAME"), "value").get<std::string>(), "Ravi Kumar");
+    EXPECT_EQ(at(at(second.lines[0], "RATELEVELCOUNT"), "value").get<double>(), 0)
         << "second launch: prompt";
-    EXPECT_EQ(at(at(second.lines[0], "ISRATEFIRST"), "value").boolean, false);
-    EXPECT_EQ(at(at(second.lines[0], "DAY"), "value").number, 5);
-    EXPECT_EQ(at(at(second.lines[0], "MONTH"), "value").number, 3);
+    EXPECT_EQ(at(at(second.lines[0], "ISRATEFIRST"), "value").get<bool>(), false);
+    EXPECT_EQ(at(at(second.lines[0], "DAY"), "value").get<double>(), 5);
+    EXPECT_EQ(at(at(second.lines[0], "MONTH"), "value").get<double>(), 3);
     std::filesystem::remove_all(store);
 }
 
@@ -130,10 +130,10 @@ TEST(Driver, HostAnswersComeFromTheScript) {
         "frame 2340 1080\nonline false\nvideo false\nstart\nwait 0.1\nglobals\nonline true\nwait "
         "0.1\nglobals\n");
     ASSERT_EQ(r.lines.size(), 2u) << r.err;
-    EXPECT_TRUE(at(r.lines[0], "IPhone10").boolean);
-    EXPECT_FALSE(at(r.lines[0], "ISNETWORK").boolean);
-    EXPECT_FALSE(at(r.lines[0], "ISREWARDLOADED").boolean);
-    EXPECT_TRUE(at(r.lines[1], "ISNETWORK").boolean);
+    EXPECT_TRUE(at(r.lines[0], "IPhone10").get<bool>());
+    EXPECT_FALSE(at(r.lines[0], "ISNETWORK").get<bool>());
+    EXPECT_FALSE(at(r.lines[0], "ISREWARDLOADED").get<bool>());
+    EXPECT_TRUE(at(r.lines[1], "ISNETWORK").get<bool>());
 }
 
 }  // namespace

@@ -13,34 +13,66 @@ TEST(Json, ReadsValuesAndReportsWhereItBreaks) {
     const auto doc =
         json::Parse(R"({"a": [1, -2.5e1, 2.5, null], "s": "x\u00e9\ud83d\ude00\n"})", error);
     ASSERT_TRUE(doc) << error;
-    EXPECT_EQ(doc->find("a")->array[1].number, -25);
-    EXPECT_TRUE(doc->find("a")->array[1].isInteger());
-    EXPECT_FALSE(doc->find("a")->array[2].isInteger());
-    EXPECT_EQ(doc->find("s")->string, "x\xc3\xa9\xf0\x9f\x98\x80\n");
+    EXPECT_EQ((*doc)["a"][1].get<double>(), -25);
+    EXPECT_TRUE(json::IsInteger((*doc)["a"][0]));
+    EXPECT_TRUE(json::IsInteger((*doc)["a"][1]));
+    EXPECT_FALSE(json::IsInteger((*doc)["a"][2]));
+    EXPECT_FALSE(json::IsInteger((*doc)["a"][3]));
+    EXPECT_EQ((*doc)["s"].get<std::string>(), "x\xc3\xa9\xf0\x9f\x98\x80\n");
+    EXPECT_EQ(json::Find(*doc, "b"), nullptr);
+    EXPECT_EQ(json::Find((*doc)["a"], "a"), nullptr) << "an array has no members";
 
     const struct {
         const char* text;
         const char* message;
     } bad[] = {
-        {"", "line 1, column 1: unexpected end of the file"},
-        {"{\"a\": 1,}", "expected a key"},
-        {"{\"a\": 1 \"b\": 2}", "expected ',' or '}'"},
-        {"{\"a\": 1, \"a\": 2}", "duplicate key \"a\""},
-        {"[1, 2", "unexpected end of the file in an array"},
-        {"\"abc", "unterminated string"},
-        {"01", "unexpected text after the end"},
-        {"{\n  \"a\": tru}", "line 2, column 8"},
-        {"\"\\ud800\"", "unpaired surrogate"},
-        {"1e999", "number out of range"},
+        {"", "line 1, column 1: syntax error"},
+        {"{\"a\": 1,}", "line 1, column 9: syntax error while parsing object key"},
+        {"{\"a\": 1 \"b\": 2}", "expected '}'"},
+        {"{\"a\": 1, \"a\": 2}", "line 1, column 13: duplicate key \"a\""},
+        {"{\"x\": {\"a\": 1}, \"y\": {\"a\": 1, \"a\": 2}}", "column 34: duplicate key \"a\""},
+        {"[1, 2", "unexpected end of input; expected ']'"},
+        {"\"abc", "missing closing quote"},
+        {"01", "expected end of input"},
+        {"{\n  \"a\": tru}", "line 2, column"},
+        {"\"\\ud800\"", "surrogate"},
+        {"\"\xff\"", "ill-formed UTF-8"},
+        {"1e999", "line 1, column 6: number overflow"},
+        {"2147483648", ""},  // a number, but no int (see IsInteger below)
     };
     for (const auto& b : bad) {
         std::string e;
-        EXPECT_FALSE(json::Parse(b.text, e)) << b.text;
+        const auto v = json::Parse(b.text, e);
+        if (*b.message == 0) {
+            ASSERT_TRUE(v) << e;
+            EXPECT_FALSE(json::IsInteger(*v));
+            continue;
+        }
+        EXPECT_FALSE(v) << b.text;
         EXPECT_NE(e.find(b.message), std::string::npos) << b.text << " -> " << e;
     }
     std::string deep(10000, '[');
     EXPECT_FALSE(json::Parse(deep, error));
-    EXPECT_NE(error.find("nesting too deep"), std::string::npos);
+    EXPECT_NE(error.find("line 1, column 66: nesting too deep"), std::string::npos) << error;
+    EXPECT_TRUE(json::Parse(std::string(64, '[') + std::string(64, ']'), error)) << error;
+}
+
+// A repeated key is found however many keys come before it (each key is checked against the
+// ones seen so far in its object; checking against every earlier key one by one would take
+// seconds here).
+TEST(Json, ManyKeysAndARepeatedLastOne) {
+    constexpr int kKeys = 80000;
+    std::string text = "{";
+    for (int i = 0; i < kKeys; ++i)
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    std::string error;
+    const auto doc = json::Parse(text + "\"last\": 0}", error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(doc->size(), static_cast<std::size_t>(kKeys + 1));
+    EXPECT_EQ((*doc)["k79999"].get<int>(), 79999);
+
+    EXPECT_FALSE(json::Parse(text + "\"k40000\": 1}", error));
+    EXPECT_NE(error.find("duplicate key \"k40000\""), std::string::npos) << error;
 }
 
 TEST(DecideTool, StandardInputAndUnreadableFiles) {

@@ -60,7 +60,7 @@ Shots run(const std::string& script, int shots) {
     std::ifstream out(dir / "out");
     for (std::string l; std::getline(out, l);) {
         std::string e;
-        if (auto v = json::Parse(l, e); v && v->find("nodes")) s.dumps.push_back(*v);
+        if (auto v = json::Parse(l, e); v && v->contains("nodes")) s.dumps.push_back(*v);
     }
     for (int i = 0; i < shots; ++i) {
         std::string e;
@@ -94,8 +94,8 @@ int magentaPixels(const engine::Image& img) {
 std::vector<const json::Value*> nodes(const json::Value& dump, const std::string& field,
                                       const std::string& value) {
     std::vector<const json::Value*> out;
-    for (const auto& n : dump.find("nodes")->array)
-        if (n.find(field)->string == value) out.push_back(&n);
+    for (const auto& n : dump.at("nodes"))
+        if (n.at(field).get<std::string>() == value) out.push_back(&n);
     return out;
 }
 
@@ -105,8 +105,8 @@ struct Box {
     double midY() const { return (y0 + y1) / 2; }
 };
 Box box(const json::Value& node) {
-    const auto& b = node.find("box")->array;
-    return {b[0].number, b[1].number, b[2].number, b[3].number};
+    const auto& b = node.at("box");
+    return {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
 }
 
 const char* kNoOffers =
@@ -220,10 +220,10 @@ TEST(Screenshots, TableMidGameShowsTheFanFaceUpAndTheQuitPopup) {
     ASSERT_EQ(s.dumps.size(), 2u);
     for (const auto& img : s.images) EXPECT_EQ(magentaPixels(img), 0);
     int faces = 0;
-    for (const auto& n : s.dumps[0].find("nodes")->array) {
-        const std::string& file = n.find("file")->string;
-        if (file.rfind("PA_Card_", 0) != 0 || !n.find("shown")->boolean ||
-            n.find("opacity")->number < 255)
+    for (const auto& n : s.dumps[0].at("nodes")) {
+        const std::string file = n.at("file").get<std::string>();
+        if (file.rfind("PA_Card_", 0) != 0 || !n.at("shown").get<bool>() ||
+            n.at("opacity").get<double>() < 255)
             continue;
         Box b = box(n);
         if (b.y1 > 500 || b.x0 < 0 || b.x1 > 2048) continue;  // the fan along the bottom
@@ -242,7 +242,7 @@ TEST(Screenshots, TableMidGameShowsTheFanFaceUpAndTheQuitPopup) {
     // The quit popup over the table: its panel shows and the rest is dimmed.
     auto panel = nodes(s.dumps[1], "file", "QuitPopB.png");
     ASSERT_EQ(panel.size(), 1u);
-    EXPECT_NEAR(panel[0]->find("sx")->number, 1, 1e-3);
+    EXPECT_NEAR(panel[0]->at("sx").get<double>(), 1, 1e-3);
     Rgb before = at(s.images[0], 100, 1100), after = at(s.images[1], 100, 1100);
     EXPECT_LT(after.brightness(), before.brightness() - 10);
 }
