@@ -479,11 +479,11 @@ TEST_P(Layout, TableFromTheDrawToTheResult) {
     ASSERT_NE(t, nullptr);
 
     game.wait(4.2);  // the draw: "<name> will take first turn"
-    ASSERT_TRUE(t->FirstTurnLabel->isVisible());
+    ASSERT_TRUE(t->firstTurnLabel()->isVisible());
     Check("table, first turn");
 
-    for (double s = 0; s < 20 && !t->IsSJSelect; s += 1.0 / 60) game.wait(1.0 / 60);
-    ASSERT_TRUE(t->IsSJSelect);
+    for (double s = 0; s < 20 && !t->isSJSelect(); s += 1.0 / 60) game.wait(1.0 / 60);
+    ASSERT_TRUE(t->isSJSelect());
     Check("table, hide prompt");
 
     game.back();
@@ -492,16 +492,16 @@ TEST_P(Layout, TableFromTheDrawToTheResult) {
     game.tap(t->QuitNoPoint());
     game.wait(0.4);
 
-    CheckPopup(t, t->OpenFusePanel, 1, "table, open or fuse", t->PopDim);
-    CheckPopup(t, t->RedealPanel, 0.8f, "table, re-deal offer", t->RedealDim);
+    CheckPopup(t, t->openFusePanel(), 1, "table, open or fuse", t->popDim());
+    CheckPopup(t, t->redealPanel(), 0.8f, "table, re-deal offer", t->redealDim());
     CheckMessages(t, "table");
 
     // The longest result text, over its dim.
-    t->FirstTurnLabel->setVisible(false);
-    t->ResultDim->setOpacity(255);
-    t->ResultTitle->setScale(1);
-    t->ResultText->setString("Opponent team accuired \n \n 4 Veska and 13 Hands.");
-    t->ResultText->setOpacity(255);
+    t->firstTurnLabel()->setVisible(false);
+    t->resultDim()->setOpacity(255);
+    t->resultTitle()->setScale(1);
+    t->resultText()->setString("Opponent team accuired \n \n 4 Veska and 13 Hands.");
+    t->resultText()->setOpacity(255);
     Check("table, result");
 }
 
@@ -520,7 +520,7 @@ TEST_P(Layout, TutorialEveryExplanation) {
         game.tap(HeadlessGame::screenCentre(t->OkayButton));
     };
     auto card = [&](int position) {
-        ASSERT_TRUE(until([&] { return !t->IsCardLock && t->MessageIdle(); }));
+        ASSERT_TRUE(until([&] { return !t->isCardLock() && t->MessageIdle(); }));
         Check("tutorial, waiting for a card");
         game.tap(t->CardTapPoint(position));
     };
