@@ -1,6 +1,6 @@
-// The real table screen in the middle of the deal: the cost of one frame (time stepped by 1/60 s,
-// then the draw list built and handed to the renderer) with the counting null renderer, and,
-// where the GL renderer is built, the same frames drawn by it.
+// The real table screen with the cards dealt, waiting for the player's card: the cost of one
+// frame (time stepped by 1/60 s, then the draw list built and handed to the renderer) with the
+// counting null renderer, and, where the GL renderer is built, the same frames drawn by it.
 //
 //   build/bin/bench_table_frame      (GL through SDL's offscreen driver; no display needed)
 
@@ -16,7 +16,9 @@
 #ifdef VESKA_BENCH_GL
 #include "engine/render/gl/offscreen_frame.h"
 #endif
+#include "engine/core/scene.h"
 #include "game/app/globals.h"
+#include "game/game/play_area.h"
 #include "hosts/headless/headless_game.h"
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 using namespace engine;
 
 constexpr int kW = 1280, kH = 960;
-constexpr int kFrames = 30;  // half a second of the deal per measured stretch
+constexpr int kFrames = 30;  // half a second at rest per measured stretch
 
 #ifdef VESKA_BENCH_GL
 OffscreenFrame* frame() {
@@ -38,19 +40,38 @@ OffscreenFrame* frame() {
 }
 #endif
 
-// Start-up, then the table on its own, a second and a half into the deal (the deal runs from
-// 6.5 s to 14.3 s after the table is built).
-bool toTheDeal(headless::HeadlessGame& game, std::string* why) {
+PlayArea* runningTable() {
+    Scene* s = Director::shared().getRunningScene();
+    if (!s) return nullptr;
+    for (Node* n : s->getChildren())
+        if (auto* t = dynamic_cast<PlayArea*>(n)) return t;
+    return nullptr;
+}
+
+// Start-up, then the table on its own until every hand is dealt and the player is asked for a
+// card (a re-deal offer on the way is declined).
+bool toTheDealtTable(headless::HeadlessGame& game, std::string* why) {
     game.setFrame(kW, kH);
     game.setSeed(11);
+    game.host().videoReady = false;
     game.start();
     MODENO = 1;
     if (!game.showScreen("PlayArea")) {
         *why = "no table screen";
         return false;
     }
-    game.wait(8.0);
-    return true;
+    for (double t = 0; t < 60; t += 0.25) {
+        PlayArea* table = runningTable();
+        if (!table) break;
+        auto waiting = table->WaitingFor();
+        if (waiting == PlayArea::Waiting::RedealOffer) game.tap(table->RedealCancelPoint());
+        if (waiting == PlayArea::Waiting::CardTap || waiting == PlayArea::Waiting::HideTap ||
+            waiting == PlayArea::Waiting::DeclareTap)
+            return true;
+        game.wait(0.25);
+    }
+    *why = "the deal did not finish";
+    return false;
 }
 
 void tableFrames(benchmark::State& state, bool gl) {
@@ -70,7 +91,7 @@ void tableFrames(benchmark::State& state, bool gl) {
         state.PauseTiming();
         auto game = std::make_unique<headless::HeadlessGame>();
         std::string why;
-        if (!toTheDeal(*game, &why)) {
+        if (!toTheDealtTable(*game, &why)) {
             state.ResumeTiming();
             return state.SkipWithError(why.c_str());
         }
@@ -104,15 +125,15 @@ void tableFrames(benchmark::State& state, bool gl) {
     state.counters["wall_us_per_frame"] = wall / frames * 1e6;
 }
 
-void BM_TableMidDeal_Gl(benchmark::State& state) {
+void BM_TableDealt_Gl(benchmark::State& state) {
     tableFrames(state, true);
 }
-BENCHMARK(BM_TableMidDeal_Gl)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableDealt_Gl)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void BM_TableMidDeal_Null(benchmark::State& state) {
+void BM_TableDealt_Null(benchmark::State& state) {
     tableFrames(state, false);
 }
-BENCHMARK(BM_TableMidDeal_Null)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableDealt_Null)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

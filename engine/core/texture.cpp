@@ -15,16 +15,63 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
       rgba_(std::move(rgba)),
       placeholder_(placeholder) {}
 
+Texture::Texture(std::string name, std::string path, int width, int height)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      width_(width),
+      height_(height),
+      loaded_(false),
+      placeholder_(false) {}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (!loaded_) load();
+    return rgba_;
+}
+
+void Texture::load() const {
+    loaded_ = true;
+    std::string error;
+    std::optional<Image> image = decodeImageFile(path_, ImageLimits{}, &error);
+    if (image && (image->width != width_ || image->height != height_)) {
+        error = path_ + ": decodes to " + std::to_string(image->width) + "x" +
+                std::to_string(image->height) + ", not the " + std::to_string(width_) + "x" +
+                std::to_string(height_) + " of its header";
+        image.reset();
+    }
+    if (image) {
+        rgba_ = std::move(image->rgba);
+        opaque_ = image->opaque;
+        return;
+    }
+    if (!placeholder_)  // said once, not again when the pixels are asked for anew
+        std::fprintf(stderr, "[picture] cannot load \"%s\": %s; showing a placeholder\n",
+                     name_.c_str(), error.c_str());
+    rgba_ = makePlaceholder(width_, height_).rgba;
+    placeholder_ = true;
+    opaque_ = false;
+}
+
+void Texture::releasePixels() const {
+    if (!canReleasePixels()) return;
+    std::vector<std::uint8_t>().swap(rgba_);
+    loaded_ = false;
+}
+
 std::uint8_t Texture::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                      static_cast<std::size_t>(x)) *
                         4 +
                     3;
-    return i < rgba_.size() ? rgba_[i] : 0;
+    const std::vector<std::uint8_t>& px = pixels();
+    return i < px.size() ? px[i] : 0;
 }
 
 void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
+    path_.clear();  // these pixels are the picture now
+    loaded_ = true;
+    placeholder_ = false;
+    opaque_ = false;
     width_ = width;
     height_ = height;
     rgba_ = std::move(rgba);
@@ -42,15 +89,15 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
 
     std::string path = FileUtils::shared().fullPathFor(fileOrPath);
     std::string error;
-    std::optional<Image> image;
+    std::optional<ImageSize> size;
     if (path.empty()) {
         error = "not found in the asset folders";
     } else {
-        image = decodeImageFile(path, ImageLimits{}, &error);
+        size = probeImageFile(path, ImageLimits{}, &error);
     }
     Texture* texture;
-    if (image) {
-        texture = new Texture(fileOrPath, image->width, image->height, std::move(image->rgba));
+    if (size) {
+        texture = new Texture(fileOrPath, path, size->width, size->height);
     } else {
         std::fprintf(stderr, "[picture] cannot load \"%s\": %s; showing a placeholder\n",
                      fileOrPath.c_str(), error.c_str());

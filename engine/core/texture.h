@@ -1,7 +1,12 @@
 #pragma once
-// A picture in memory (RGBA8, straight alpha) with a handle slot for the GPU renderer.
-// Pictures come from the texture cache by file name; a missing or undecodable picture logs
-// one line naming it and yields a loud placeholder, so the game goes on.
+// A picture (RGBA8, straight alpha) with a handle slot for the GPU renderer.
+// Pictures come from the texture cache by file name. The cache reads only a file's header: the
+// size is known at once (so layout, anchors and touch areas never wait), and the pixels are
+// decoded the first time something asks for them, which for a picture waiting at scale 0 or
+// hidden is when it first shows, and with the null renderer never. A renderer that has its
+// own copy may let the pixels of a file go again; they are decoded anew if asked for.
+// A missing or undecodable picture logs one line naming it and yields a loud placeholder, so
+// the game goes on.
 
 #include <cstdint>
 #include <string>
@@ -17,13 +22,23 @@ class Texture : public Ref {
   public:
     Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
             bool placeholder = false);
+    // A picture file of a known size, decoded when its pixels are first asked for.
+    Texture(std::string name, std::string path, int width, int height);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    // Decodes a picture file on the first call (a file that fails then shows the placeholder
+    // pattern at the picture's size).
+    const std::vector<std::uint8_t>& pixels() const;
     bool isPlaceholder() const { return placeholder_; }
+    // Every pixel is opaque by the file's type (known once the pixels are in).
+    bool isOpaque() const { return opaque_; }
+    // A picture file whose pixels are in memory and could be decoded again.
+    bool canReleasePixels() const { return !path_.empty() && loaded_; }
+    // Lets the pixels of a picture file go (a renderer holds its own copy); no-op otherwise.
+    void releasePixels() const;
     // Alpha at a pixel (x right, y down from the top row); 0 outside the picture.
     std::uint8_t alphaAt(int x, int y) const;
 
@@ -36,10 +51,15 @@ class Texture : public Ref {
     mutable std::uint64_t rendererVersion = 0;
 
   private:
+    void load() const;
+
     std::string name_;
+    std::string path_;  // of a picture file decoded on demand; "" for pixels given in memory
     int width_, height_;
-    std::vector<std::uint8_t> rgba_;
-    bool placeholder_;
+    mutable std::vector<std::uint8_t> rgba_;
+    mutable bool loaded_ = true;
+    mutable bool placeholder_;
+    mutable bool opaque_ = false;
     std::uint64_t version_ = 1;
 };
 

@@ -22,6 +22,19 @@ void setError(std::string* error, const std::string& message) {
     if (error) *error = message;
 }
 
+bool isPng(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= 8 && std::equal(pngMagic, pngMagic + 8, bytes.begin());
+}
+bool isJpeg(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+std::uint32_t bigEndian(const std::uint8_t* p, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
 // The dimension and memory checks, from header values, before any pixel is allocated.
 bool withinLimits(std::uint64_t w, std::uint64_t h, const ImageLimits& limits, std::string* error) {
     if (w == 0 || h == 0) {
@@ -75,8 +88,9 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageL
         setError(error, "broken PNG: the file is cut short (no end chunk)");
         return std::nullopt;
     }
-    png.format = PNG_FORMAT_RGBA;
     Image out;
+    out.opaque = (png.format & PNG_FORMAT_FLAG_ALPHA) == 0;  // no alpha channel, no tRNS
+    png.format = PNG_FORMAT_RGBA;
     out.width = static_cast<int>(png.width);
     out.height = static_cast<int>(png.height);
     out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
@@ -219,6 +233,7 @@ bool decodeJpegFrame(const std::uint8_t* data, std::size_t size, const ImageLimi
 std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                 std::string* error) {
     Image out;
+    out.opaque = true;
     char message[JMSG_LENGTH_MAX] = {};
     std::string limitError;
     if (!decodeJpegFrame(bytes.data(), bytes.size(), &limits, &out, &limitError, message)) {
@@ -232,13 +247,8 @@ std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, const Image
 
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                  std::string* error) {
-    static const std::uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= 8 && std::equal(pngMagic, pngMagic + 8, bytes.begin())) {
-        return decodePng(bytes, limits, error);
-    }
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        return decodeJpeg(bytes, limits, error);
-    }
+    if (isPng(bytes)) return decodePng(bytes, limits, error);
+    if (isJpeg(bytes)) return decodeJpeg(bytes, limits, error);
     setError(error, bytes.empty() ? "empty file" : "not a PNG or JPEG picture");
     return std::nullopt;
 }
@@ -254,6 +264,86 @@ std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits&
     auto image = decodeImage(file.bytes, limits, &why);
     if (!image) setError(error, path + ": " + why);
     return image;
+}
+
+namespace {
+
+// The frame marker's size; false when the bytes end (or the scan starts) before one.
+bool jpegFrameSize(std::span<const std::uint8_t> b, std::uint32_t* w, std::uint32_t* h,
+                   bool* cut) {
+    std::size_t pos = 2;
+    for (;;) {
+        if (pos >= b.size()) return *cut = true, false;
+        if (b[pos] != 0xFF) return false;
+        while (pos < b.size() && b[pos] == 0xFF) ++pos;  // fill bytes
+        if (pos >= b.size()) return *cut = true, false;
+        std::uint8_t m = b[pos++];
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // markers without a length
+        if (m == 0xD9 || m == 0xDA) return false;               // end or scan before a frame
+        if (pos + 2 > b.size()) return *cut = true, false;
+        std::uint32_t len = bigEndian(&b[pos], 2);
+        if (len < 2) return false;
+        bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame) {
+            if (pos + 7 > b.size()) return *cut = true, false;
+            *h = bigEndian(&b[pos + 3], 2);
+            *w = bigEndian(&b[pos + 5], 2);
+            return true;
+        }
+        pos += len;
+    }
+}
+
+}  // namespace
+
+std::optional<ImageSize> probeImage(std::span<const std::uint8_t> header, const ImageLimits& limits,
+                                    std::string* error) {
+    std::uint32_t w = 0, h = 0;
+    if (isPng(header)) {
+        // The signature, then IHDR first: length 13, the name, width and height.
+        static const std::uint8_t ihdr[4] = {'I', 'H', 'D', 'R'};
+        if (header.size() < 24 || !std::equal(ihdr, ihdr + 4, header.begin() + 12)) {
+            setError(error, "broken PNG: no header chunk");
+            return std::nullopt;
+        }
+        w = bigEndian(&header[16], 4);
+        h = bigEndian(&header[20], 4);
+    } else if (isJpeg(header)) {
+        bool cut = false;
+        if (!jpegFrameSize(header, &w, &h, &cut)) {
+            setError(error, cut ? "broken JPEG: the file ends before its frame header"
+                                : "broken JPEG: no frame header");
+            return std::nullopt;
+        }
+    } else {
+        setError(error, header.empty() ? "empty file" : "not a PNG or JPEG picture");
+        return std::nullopt;
+    }
+    if (!withinLimits(w, h, limits, error)) return std::nullopt;
+    return ImageSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<ImageSize> probeImageFile(const std::string& path, const ImageLimits& limits,
+                                        std::string* error) {
+    // A JPEG's frame header follows its metadata, which is nearly always well within the first
+    // 64 KiB; a longer header is read whole.
+    std::vector<std::uint8_t> head(64 * 1024);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        setError(error, path + ": cannot be read");
+        return std::nullopt;
+    }
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    bool more = head.size() == 64 * 1024;
+    std::fclose(f);
+    std::string why;
+    auto size = probeImage(head, limits, &why);
+    if (!size && more && isJpeg(head)) {
+        auto whole = readFileBytes(path);
+        if (whole) size = probeImage(*whole, limits, &why);
+    }
+    if (!size) setError(error, path + ": " + why);
+    return size;
 }
 
 bool encodePng(const Image& image, const std::string& path, std::string* error) {

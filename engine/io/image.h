@@ -15,6 +15,9 @@ namespace engine {
 struct Image {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // rows top to bottom, 4 bytes per pixel
+    // Every alpha is 255 by the file's own type: a JPEG, or a PNG without an alpha channel or
+    // transparency chunk. Renderers copy such pixels without premultiplying them.
+    bool opaque = false;
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
@@ -36,6 +39,17 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
 // Reads an exact path; the error starts with the path.
 std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits& limits = {},
                                      std::string* error = nullptr);
+
+// The size a file will decode to, read from its header alone (a PNG's IHDR, a JPEG's frame
+// marker) and checked against the limits, so a picture can be laid out without decoding it.
+// nullopt and a one-line *error (starting with the path) when the header is not sane.
+struct ImageSize {
+    int width = 0, height = 0;
+};
+std::optional<ImageSize> probeImageFile(const std::string& path, const ImageLimits& limits = {},
+                                        std::string* error = nullptr);
+std::optional<ImageSize> probeImage(std::span<const std::uint8_t> header,
+                                    const ImageLimits& limits = {}, std::string* error = nullptr);
 
 // Writes an 8-bit RGBA PNG. The file appears whole or not at all.
 bool encodePng(const Image& image, const std::string& path, std::string* error = nullptr);

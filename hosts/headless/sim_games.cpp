@@ -103,6 +103,7 @@ GameOutcome PlayOneGame(const GameOptions& o) {
         }
         HandSnapshot before = Snapshot(*table);
         elapsed += o.frame > 0 ? (game.wait(o.frame, o.frame), o.frame) : game.stepToNextEvent(1.0);
+        if (o.afterStep) o.afterStep();
 
         // Cards that left a hand in this step: a play must follow suit when it can.
         for (int seat = 1; seat <= 4; ++seat) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct GameOptions {
     // 0: step from one due event to the next; else fixed frames of this many seconds.
     double frame = 0;
     double timeLimit = 900;  // game seconds before a game counts as unfinished
+    // Called after every step, once the bot has acted and time has moved (benchmarks draw and
+    // time the frame here). Changes nothing in the game.
+    std::function<void()> afterStep;
 };
 
 // One game with its own seed; the outcome depends on nothing else.

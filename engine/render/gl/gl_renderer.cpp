@@ -61,6 +61,20 @@ std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
     return static_cast<std::uint8_t>((c * a + 127) / 255);
 }
 
+void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels * 4; i += 4) {
+        std::uint8_t a = in[i + 3];
+        if (a == 255) {
+            std::memcpy(out + i, in + i, 4);
+            continue;
+        }
+        out[i] = premultiply(in[i], a);
+        out[i + 1] = premultiply(in[i + 1], a);
+        out[i + 2] = premultiply(in[i + 2], a);
+        out[i + 3] = a;
+    }
+}
+
 GLuint compile(const gl::Api& gl, GLenum type, const char* source, std::string* error) {
     GLuint shader = gl.CreateShader(type);
     gl.ShaderSource(shader, 1, &source, nullptr);
@@ -201,10 +215,6 @@ GlRenderer::AtlasStats GlRenderer::atlasStats() const {
 
 GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
-    // Pixels that do not match the size cannot be drawn; that is no reason to empty the atlas.
-    if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
-                                       static_cast<std::size_t>(texture->height()) * 4)
-        return nullptr;
     std::uintptr_t handle = texture->rendererHandle;
     Slot* slot = nullptr;
     if ((handle >> 32) == epoch_ && (handle & 0xffffffffu) != 0) {
@@ -212,7 +222,15 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
         if (index < slots_.size() && slots_[index].alive && slots_[index].owner == texture)
             slot = &slots_[index];
     }
-    if (slot && slot->version != texture->version()) {
+    if (slot && slot->version == texture->version()) {
+        slot->lastUsed = frame_;
+        return slot;
+    }
+    // Pixels that do not match the size cannot be drawn; that is no reason to empty the atlas.
+    if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
+                                       static_cast<std::size_t>(texture->height()) * 4)
+        return nullptr;
+    if (slot) {
         // A label drew new text: reuse the place if the new pixels fit, else move.
         bool fits = slot->page < 0 || (texture->width() + 2 * kBorder <= slot->area.width &&
                                        texture->height() + 2 * kBorder <= slot->area.height);
@@ -230,6 +248,9 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
             return nullptr;
         }
     }
+    // The GPU has the pixels now; a picture file lets its own copy go (decoded again only if
+    // the atlas starts over).
+    texture->releasePixels();
     slot->lastUsed = frame_;
     return slot;
 }
@@ -310,19 +331,16 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
             pixels = &shrunk.rgba;
         }
         const std::vector<std::uint8_t>& px = *pixels;
-        staging_.resize(px.size());
-        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
-            std::uint8_t a = px[i + 3];
-            staging_[i] = premultiply(px[i], a);
-            staging_[i + 1] = premultiply(px[i + 1], a);
-            staging_[i + 2] = premultiply(px[i + 2], a);
-            staging_[i + 3] = a;
+        const std::uint8_t* upload = px.data();
+        if (!texture.isOpaque()) {  // opaque pixels are their own premultiplied form
+            staging_.resize(px.size());
+            premultiplyRow(px.data(), staging_.data(), px.size() / 4);
+            upload = staging_.data();
         }
         std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         ownBytes_ = ownBytes_ - slot.bytes + bytes;
         slot.bytes = bytes;
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       staging_.data());
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, upload);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -332,20 +350,19 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
     } else {
         // The picture plus a border repeating its edge pixels, premultiplied.
         int bw = w + 2 * kBorder, bh = h + 2 * kBorder;
-        staging_.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh) * 4);
+        std::size_t row = static_cast<std::size_t>(bw) * 4;
+        staging_.resize(row * static_cast<std::size_t>(bh));
         for (int y = 0; y < bh; ++y) {
             int sy = std::clamp(y - kBorder, 0, h - 1);
-            for (int x = 0; x < bw; ++x) {
-                int sx = std::clamp(x - kBorder, 0, w - 1);
-                const std::uint8_t* p =
-                    &src[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
-                          static_cast<std::size_t>(sx)) *
-                         4];
-                std::uint8_t* d = &staging_[(static_cast<std::size_t>(y) * bw + x) * 4];
-                d[0] = premultiply(p[0], p[3]);
-                d[1] = premultiply(p[1], p[3]);
-                d[2] = premultiply(p[2], p[3]);
-                d[3] = p[3];
+            const std::uint8_t* line = &src[static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4];
+            std::uint8_t* d = &staging_[static_cast<std::size_t>(y) * row];
+            if (texture.isOpaque())
+                std::memcpy(d + kBorder * 4, line, static_cast<std::size_t>(w) * 4);
+            else
+                premultiplyRow(line, d + kBorder * 4, static_cast<std::size_t>(w));
+            for (int b = 0; b < kBorder; ++b) {  // the edge pixels repeated
+                std::memcpy(d + b * 4, d + kBorder * 4, 4);
+                std::memcpy(d + (kBorder + w + b) * 4, d + (kBorder + w - 1) * 4, 4);
             }
         }
         gl_.TexSubImage2D(GL_TEXTURE_2D, 0, slot.area.x, slot.area.y, bw, bh, GL_RGBA,
@@ -408,17 +425,28 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     stats_ = {};
     if (frame_ % 60 == 0) collectGarbage();
 
-    // Every picture of the frame must be resident before vertices point into the atlas; a
-    // full atlas starts over once, with only this frame's pictures.
+    // Every picture the frame shows must be resident before vertices point into the atlas; a
+    // full atlas starts over once, with only this frame's pictures. A picture all of whose
+    // quads cover nothing (a popup waiting at scale 0) is not shown, so it is neither decoded
+    // nor uploaded until it is.
     commandSlots_.assign(queue.commands.size(), nullptr);
+    shown_.assign(queue.commands.size(), 0);
+    for (std::size_t i = 0; i < queue.commands.size(); ++i) {
+        const DrawCommand& cmd = queue.commands[i];
+        if (cmd.kind != DrawCommand::Kind::Quads) continue;
+        std::size_t end = std::min(static_cast<std::size_t>(cmd.firstQuad + cmd.quadCount) * 4,
+                                   queue.vertices.size());
+        for (std::size_t q = static_cast<std::size_t>(cmd.firstQuad) * 4; q + 4 <= end; q += 4)
+            if (!coversNothing(&queue.vertices[q], designSize)) {
+                shown_[i] = 1;
+                break;
+            }
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool full = false;
         mayStartOver_ = attempt == 0;
-        for (std::size_t i = 0; i < queue.commands.size(); ++i) {
-            const DrawCommand& cmd = queue.commands[i];
-            if (cmd.kind == DrawCommand::Kind::Quads && cmd.quadCount > 0)
-                commandSlots_[i] = resident(cmd.texture, &full);
-        }
+        for (std::size_t i = 0; i < queue.commands.size(); ++i)
+            if (shown_[i]) commandSlots_[i] = resident(queue.commands[i].texture, &full);
         if (!full || attempt == 1) break;
         resetAtlas();
     }

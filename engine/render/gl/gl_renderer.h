@@ -1,9 +1,10 @@
 #pragma once
 // The GPU renderer: OpenGL ES 2.0 / WebGL 1 subset, so desktop GL and the browser share it.
 //
-// Pictures are packed into atlas pages the first time a frame shows them (premultiplied, each
-// with a one-pixel border copied from its edge so filtering never picks up a neighbour); large
-// pictures get a texture of their own. A frame's quads go to the GPU in one vertex buffer and
+// Pictures are packed into atlas pages the first time a frame shows them (premultiplied unless
+// opaque, each with a one-pixel border copied from its edge so filtering never picks up a
+// neighbour); large pictures get a texture of their own. Once a picture file is on the GPU its
+// decoded pixels are let go. A frame's quads go to the GPU in one vertex buffer and
 // are drawn with one call per run of the same page and blend mode. Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
@@ -126,6 +127,7 @@ class GlRenderer : public Renderer {
     std::uint64_t frame_ = 0;
     std::vector<GpuVertex> vertices_;
     std::vector<Slot*> commandSlots_;
+    std::vector<std::uint8_t> shown_;  // per command: a quad of it covers something
     // Per command: its first quad in vertices_ and how many of its quads are drawn (quads
     // that cover nothing on screen are left out).
     std::vector<std::uint32_t> commandFirst_, commandCount_;

@@ -1,0 +1,175 @@
+// Whole games on the table drawn by the GL renderer, frame by frame at 60 frames a second:
+// the worst frame of each game (this thread's CPU from the end of one frame to the end of the
+// next: the bot's taps, the update and the draw list with its submission, uploads included),
+// up to and including the first frame of the result popup; and the draw calls per frame over
+// the whole game. A survey over seeded games in both modes; each game starts cold, as the first
+// game after launch does: an empty picture cache and a new GL context.
+//
+// BM_ScreenMemory walks main → mode → table → result → main with frames drawn and reports the
+// resident memory after each screen (run it on its own for a clean process):
+//
+//   build/bin/bench_game_frames                                   (SDL's offscreen GL driver)
+//   build/bin/bench_game_frames --benchmark_filter=ScreenMemory
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/texture.h"
+#include "engine/render/gl/offscreen_frame.h"
+#include "game/app/globals.h"
+#include "hosts/headless/headless_game.h"
+#include "hosts/headless/sim_games.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kW = 1280, kH = 960;
+constexpr double kFrame = 1.0 / 60;
+
+std::unique_ptr<OffscreenFrame> openFrame() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto made = OffscreenFrame::open(kW, kH, &error);
+    if (!made) std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+    return made;
+}
+
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Game i of the survey is game i of `veska-sim games --seed 1`.
+void BM_WholeGame_Gl(benchmark::State& state) {
+    int mode = static_cast<int>(state.range(0));
+    int games = static_cast<int>(state.range(1));
+    std::vector<double> worst, callsAll;
+    double worstFirstFrames = 0;
+    std::size_t maxCalls = 0, frames = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < games; ++g) {
+            TextureCache::shared().clear();
+            auto frame = openFrame();
+            if (!frame) return state.SkipWithError("no GL context");
+            GlRenderer& gl = frame->renderer();
+            headless::GameOptions o;
+            o.mode = mode;
+            o.seed = headless::GameSeed(1, g);
+            o.frame = kFrame;
+            double gameWorst = 0, last = 0;
+            int stepIndex = 0;
+            o.afterStep = [&] {
+                Director::shared().setRenderer(&gl);
+                Director::shared().drawFrame();
+                double now = threadCpu();
+                // The table's first frames build the screen and upload its pictures: they
+                // belong to the move onto the table, reported on their own.
+                double spent = now - last;
+                if (stepIndex < 2)
+                    worstFirstFrames = std::max(worstFirstFrames, spent);
+                else
+                    gameWorst = std::max(gameWorst, spent);
+                FrameStats s = gl.lastFrame();
+                callsAll.push_back(static_cast<double>(s.drawCalls));
+                maxCalls = std::max(maxCalls, s.drawCalls);
+                ++frames;
+                ++stepIndex;
+                last = threadCpu();
+            };
+            last = threadCpu();
+            headless::GameOutcome out = headless::PlayOneGame(o);
+            Director::shared().setRenderer(nullptr);
+            if (out.winner == 0) return state.SkipWithError("a game did not finish");
+            worst.push_back(gameWorst * 1e3);
+        }
+    }
+    state.counters["worst_ms_min"] = percentile(worst, 0);
+    state.counters["worst_ms_median"] = percentile(worst, 0.5);
+    state.counters["worst_ms_max"] = percentile(worst, 1);
+    state.counters["onto_table_ms"] = worstFirstFrames * 1e3;
+    state.counters["calls_median"] = percentile(callsAll, 0.5);
+    state.counters["calls_p95"] = percentile(callsAll, 0.95);
+    state.counters["calls_max"] = static_cast<double>(maxCalls);
+    state.counters["frames"] = static_cast<double>(frames);
+}
+// {mode, games}
+BENCHMARK(BM_WholeGame_Gl)
+    ->Args({1, 5})
+    ->Args({2, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// Resident and peak memory from the kernel's view of this process, in MiB.
+struct Memory {
+    double rss = 0, peak = 0;
+};
+Memory memoryNow() {
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) m.rss = std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind("VmHWM:", 0) == 0) m.peak = std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return m;
+}
+
+void BM_ScreenMemory(benchmark::State& state) {
+    auto frame = openFrame();
+    if (!frame) return state.SkipWithError("no GL context");
+    GlRenderer& gl = frame->renderer();
+    Memory base = memoryNow();
+    for (auto _ : state) {
+        headless::HeadlessGame game;
+        game.setFrame(kW, kH);
+        game.setSeed(7);
+        game.start();
+        Director::shared().setRenderer(&gl);
+        auto show = [&](double seconds) {
+            for (double t = 0; t < seconds; t += kFrame) {
+                game.wait(kFrame, kFrame);
+                game.drawFrame();
+            }
+        };
+        auto visit = [&](const char* screen, const char* counter, double seconds) {
+            if (screen && !game.showScreen(screen)) state.SkipWithError(screen);
+            show(seconds);
+            Memory m = memoryNow();
+            state.counters[std::string(counter) + "_MiB"] = m.rss;
+            state.counters[std::string(counter) + "_peak_MiB"] = m.peak;
+        };
+        visit(nullptr, "1_main", 1);
+        MODENO = 1;
+        visit("LevelScreen", "2_mode", 1);
+        visit("PlayArea", "3_table", 20);
+        visit("LevelComp", "4_result", 2);
+        visit("MainScreen", "5_main", 2);
+        Director::shared().setRenderer(nullptr);
+    }
+    state.counters["0_gl_context_MiB"] = base.rss;
+}
+BENCHMARK(BM_ScreenMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
