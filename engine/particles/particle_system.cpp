@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/io/file_utils.h"
 
 namespace engine {
 
@@ -58,16 +63,31 @@ ParticleSystem::ParticleSystem(const ParticleConfig& config, const std::string& 
     active_ = config_.maxParticles > 0 && config_.emissionRate > 0;
 }
 
+namespace {
+// Each effect file is read and parsed once per process (the table starts its coin shower in
+// every game), keyed by the file it was found as. A file that fails is tried again next time.
+std::optional<ParticleConfig> configFor(const std::string& file, std::string* error) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, ParticleConfig> parsed;
+    std::string path = FileUtils::shared().fullPathFor(file);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto found = parsed.find(path); found != parsed.end()) return found->second;
+    ValueMap map = readPlistDictionary(path.empty() ? file : path, error);
+    if (!error->empty()) return std::nullopt;
+    return parsed.emplace(path, ParticleConfig::fromValueMap(map)).first->second;
+}
+}  // namespace
+
 ParticleSystem* ParticleSystem::create(const std::string& file) {
     std::string error;
-    ValueMap map = readPlistDictionary(file, &error);
-    if (!error.empty()) {
+    std::optional<ParticleConfig> config = configFor(file, &error);
+    if (!config) {
         std::fprintf(stderr, "[particles] %s; the effect shows nothing\n", error.c_str());
         auto* empty = make<ParticleSystem>();
         empty->file_ = file;
         return empty;
     }
-    return make<ParticleSystem>(ParticleConfig::fromValueMap(map), file);
+    return make<ParticleSystem>(*config, file);
 }
 
 void ParticleSystem::resetSystem() {

@@ -1,9 +1,12 @@
 #include "game/app/game_delegate.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "engine/audio/audio.h"
 #include "engine/core/director.h"
+#include "engine/io/file_utils.h"
 #include "engine/io/plist.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
@@ -173,16 +176,26 @@ void GameDelegate::applicationWillEnterForeground() {
 }
 
 std::string GameDelegate::GetName(const std::string& key) {
-    std::string error;
-    ValueMap names = readPlistDictionary("Names.plist", &error);
-    if (!error.empty()) {
-        // Said once: the table asks for three names per game.
-        static bool told = false;
-        if (!told) std::fprintf(stderr, "[names] %s; the computer players stay nameless\n", error.c_str());
-        told = true;
+    // Read and parsed once for each file it is found as (the table asks for three names per
+    // game); a missing or broken file is tried again next time, and said once.
+    static std::mutex mutex;
+    static std::map<std::string, ValueMap> files;
+    static bool told = false;
+    std::string path = FileUtils::shared().fullPathFor("Names.plist");
+    std::lock_guard<std::mutex> lock(mutex);
+    auto file = files.find(path);
+    if (file == files.end()) {
+        std::string error;
+        ValueMap names = readPlistDictionary(path.empty() ? "Names.plist" : path, &error);
+        if (!error.empty()) {
+            if (!told) std::fprintf(stderr, "[names] %s; the computer players stay nameless\n", error.c_str());
+            told = true;
+            return "";
+        }
+        file = files.emplace(path, std::move(names)).first;
     }
-    auto found = names.find(key);
-    if (found == names.end()) return "";
+    auto found = file->second.find(key);
+    if (found == file->second.end()) return "";
     return found->second.asString();
 }
 

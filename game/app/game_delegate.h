@@ -18,7 +18,7 @@ class GameDelegate : public engine::Application {
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // The display name stored under `key` in "Names.plist" (read again on every call);
+    // The display name stored under `key` in "Names.plist" (the file is read once);
     // "" when the file or the key is missing.
     static std::string GetName(const std::string& key);
     // Asks the profile screen to open its avatar list on its next update.
