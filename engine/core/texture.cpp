@@ -52,7 +52,7 @@ void Texture::load() const {
 }
 
 void Texture::releasePixels() const {
-    if (!canReleasePixels()) return;
+    if (path_.empty() || !loaded_) return;
     std::vector<std::uint8_t>().swap(rgba_);
     loaded_ = false;
 }

@@ -35,9 +35,10 @@ class Texture : public Ref {
     bool isPlaceholder() const { return placeholder_; }
     // Every pixel is opaque by the file's type (known once the pixels are in).
     bool isOpaque() const { return opaque_; }
-    // A picture file whose pixels are in memory and could be decoded again.
-    bool canReleasePixels() const { return !path_.empty() && loaded_; }
-    // Lets the pixels of a picture file go (a renderer holds its own copy); no-op otherwise.
+    // The pixels are in memory (a picture file's are not until asked for, nor once let go).
+    bool hasPixels() const { return loaded_; }
+    // Lets the pixels of a picture file go (a renderer holds its own copy); no-op for pixels
+    // given in memory, which could not be made again.
     void releasePixels() const;
     // Alpha at a pixel (x right, y down from the top row); 0 outside the picture.
     std::uint8_t alphaAt(int x, int y) const;

@@ -1,5 +1,7 @@
 #include "engine/io/file_utils.h"
 
+#include <cstdint>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +130,10 @@ std::string byteSizeText(std::uint64_t bytes) {
 }
 
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+    return readRegularFileHead(path, maxBytes, SIZE_MAX);
+}
+
+FileRead readRegularFileHead(const std::string& path, std::size_t maxBytes, std::size_t headBytes) {
     FileRead r;
     auto refuse = [&](std::string why) {
         r.status = FileRead::Status::Refused;
@@ -157,6 +163,20 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
     };
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > maxBytes) return tooLarge(size);
+    if (headBytes < size) {
+        r.bytes.resize(headBytes);
+        std::size_t done = 0;
+        while (done < headBytes) {
+            ssize_t n = ::read(fd, r.bytes.data() + done, headBytes - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        r.bytes.resize(done);
+        r.status = FileRead::Status::Read;
+        return r;
+    }
     // One byte more than fstat said is asked for, to see the end (or a file that grew).
     r.bytes.resize(static_cast<std::size_t>(size) + 1);
     std::size_t done = 0;

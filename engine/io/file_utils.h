@@ -60,6 +60,9 @@ struct FileRead {
     bool ok() const { return status == Status::Read; }
 };
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
+// The same checks, then only the first `headBytes` bytes (or the whole file when shorter):
+// enough to read a header.
+FileRead readRegularFileHead(const std::string& path, std::size_t maxBytes, std::size_t headBytes);
 
 // The same for callers that only need the bytes: nullopt, and *error set to the path and
 // the reason, when the file is missing or refused.

@@ -327,20 +327,17 @@ std::optional<ImageSize> probeImageFile(const std::string& path, const ImageLimi
                                         std::string* error) {
     // A JPEG's frame header follows its metadata, which is nearly always well within the first
     // 64 KiB; a longer header is read whole.
-    std::vector<std::uint8_t> head(64 * 1024);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        setError(error, path + ": cannot be read");
+    constexpr std::size_t kHead = 64 * 1024;
+    FileRead head = readRegularFileHead(path, limits.maxFileBytes, kHead);
+    if (!head.ok()) {
+        setError(error, path + ": " + head.why);
         return std::nullopt;
     }
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    bool more = head.size() == 64 * 1024;
-    std::fclose(f);
     std::string why;
-    auto size = probeImage(head, limits, &why);
-    if (!size && more && isJpeg(head)) {
-        auto whole = readFileBytes(path);
-        if (whole) size = probeImage(*whole, limits, &why);
+    auto size = probeImage(head.bytes, limits, &why);
+    if (!size && head.bytes.size() == kHead && isJpeg(head.bytes)) {
+        FileRead whole = readRegularFile(path, limits.maxFileBytes);
+        if (whole.ok()) size = probeImage(whole.bytes, limits, &why);
     }
     if (!size) setError(error, path + ": " + why);
     return size;

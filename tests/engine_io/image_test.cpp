@@ -347,11 +347,63 @@ TEST(Image, LimitsAreCheckedFromTheHeader) {
          "picture of 4096x4096 would take more than 32 MiB"},
     };
     for (const auto& c : cases) {
-        std::string error;
+        std::string error, probeError;
         EXPECT_FALSE(decodeImage(c.bytes, c.limits, &error)) << c.what;
         EXPECT_EQ(error, c.expected) << c.what;
+        // The header alone says the same.
+        EXPECT_FALSE(engine::probeImage(c.bytes, c.limits, &probeError)) << c.what;
+        EXPECT_EQ(probeError, c.expected) << c.what;
     }
     EXPECT_TRUE(decodeImage(png, {40, 30, 40 * 30 * 4}));  // exactly at the limits
+    EXPECT_TRUE(engine::probeImage(png, {40, 30, 40 * 30 * 4}));
+}
+
+// The size from the header is the size the decoder gives, for a JPEG whose frame header lies
+// beyond the first read too; the type says which pictures are opaque.
+TEST(Image, HeaderSizeMatchesTheDecodedPictureAndOpacityFollowsTheType) {
+    TempDir dir;
+    auto jpg = twoColourJpeg(64, 48);
+    // A 65,000-byte comment segment before the frame header.
+    std::vector<std::uint8_t> longHeader(jpg.begin(), jpg.begin() + 2);
+    for (int k = 0; k < 2; ++k) {
+        longHeader.insert(longHeader.end(), {0xFF, 0xFE, 0xFD, 0xE8});
+        longHeader.insert(longHeader.end(), 0xFDE8 - 2, 'c');
+    }
+    longHeader.insert(longHeader.end(), jpg.begin() + 2, jpg.end());
+    png_image grey{};
+    grey.version = PNG_IMAGE_VERSION;
+    grey.width = 3;
+    grey.height = 2;
+    grey.format = PNG_FORMAT_GRAY;
+    const std::uint8_t greyPixels[6] = {0, 128, 255, 1, 2, 3};
+    std::vector<std::uint8_t> greyPng(1024);
+    png_alloc_size_t size = greyPng.size();
+    ASSERT_TRUE(png_image_write_to_memory(&grey, greyPng.data(), &size, 0, greyPixels, 0, nullptr));
+    greyPng.resize(size);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int width, height;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"rgba.png", pngBytes(testPicture(40, 30)), 40, 30, false},
+        {"grey.png", greyPng, 3, 2, true},
+        {"photo.jpg", jpg, 64, 48, true},
+        {"long-header.jpg", longHeader, 64, 48, true},
+    };
+    for (const auto& c : cases) {
+        dir.write(c.name, std::string(c.bytes.begin(), c.bytes.end()));
+        std::string error;
+        auto probed = engine::probeImageFile(dir.file(c.name), {}, &error);
+        ASSERT_TRUE(probed) << c.name << ": " << error;
+        EXPECT_EQ(probed->width, c.width) << c.name;
+        EXPECT_EQ(probed->height, c.height) << c.name;
+        auto decoded = decodeImageFile(dir.file(c.name), {}, &error);
+        ASSERT_TRUE(decoded) << c.name << ": " << error;
+        EXPECT_EQ(decoded->width, c.width) << c.name;
+        EXPECT_EQ(decoded->opaque, c.opaque) << c.name;
+    }
 }
 
 TEST(Image, FileErrorsNameThePath) {
@@ -375,9 +427,11 @@ TEST(Image, FileErrorsNameThePath) {
         {"big.png", small, "is 2000 bytes, more than the 1000 bytes allowed"},
     };
     for (const auto& c : cases) {
-        std::string error;
+        std::string error, probeError;
         EXPECT_FALSE(decodeImageFile(dir.file(c.name), c.limits, &error));
         EXPECT_EQ(error, dir.file(c.name) + ": " + c.expected);
+        EXPECT_FALSE(engine::probeImageFile(dir.file(c.name), c.limits, &probeError));
+        EXPECT_EQ(probeError, error);
     }
     std::string error;
 

@@ -3,7 +3,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
+#include "engine/io/image.h"
 #include "gl_fixture.h"
+#include "tests/engine_io/temp_dir.h"
 #include "pictures.h"
 
 namespace engine::testing {
@@ -269,6 +271,37 @@ TEST_F(GlRendererTest, PicturesGoneFromTheGameMakeRoomInTheAtlas) {
     }
     EXPECT_EQ(mostPages, 1u);
     EXPECT_GE(renderer->atlasStats().resets, 4u);
+}
+
+// A picture file is decoded when a frame first shows it, not while it waits at scale 0, and its
+// pixels are let go once the GPU has them; the atlas starting over decodes it again.
+TEST_F(GlRendererTest, PictureFilesAreDecodedWhenFirstShownAndLetGoWhenUploaded) {
+    testing_support::TempDir dir;
+    Image half{16, 16, {}};
+    for (int i = 0; i < 16 * 16; ++i) half.rgba.insert(half.rgba.end(), {255, 0, 0, 128});
+    ASSERT_TRUE(encodePng(half, dir.file("half.png")));
+    TextureCache::shared().clear();
+    Node* root = Node::create();
+    Sprite* popup = Sprite::create(dir.file("half.png"));
+    Texture* t = popup->getTexture();
+    EXPECT_EQ(popup->getContentSize().width, 16);  // the size is there before the pixels
+    EXPECT_FALSE(t->hasPixels());
+    popup->setPosition(128, 96);
+    popup->setScale(0);
+    root->addChild(popup);
+    shoot(root);
+    EXPECT_FALSE(t->hasPixels());
+    EXPECT_EQ(renderer->atlasStats().uploads, 0u);
+
+    popup->setScale(2);
+    Image img = shoot(root);
+    EXPECT_TRUE(near(at(img, 128, 96), {128, 0, 0, 255}));  // half red over black
+    EXPECT_EQ(renderer->atlasStats().uploads, 1u);
+    EXPECT_FALSE(t->hasPixels());
+
+    makeRenderer({});  // a new atlas: the file is decoded again
+    EXPECT_TRUE(near(at(shoot(root), 128, 96), {128, 0, 0, 255}));
+    TextureCache::shared().clear();
 }
 
 // A picture larger than the GPU takes is shown shrunk, at its full size on screen.
