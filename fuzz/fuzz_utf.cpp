@@ -1,7 +1,9 @@
-// UTF-8 <-> UTF-16 for host strings, against the text engine's own UTF-8 decoder. The input is
-// taken both as UTF-8 and as UTF-16 (pairs of bytes, low byte first):
-// - UTF-8 → UTF-16 gives the code points the text engine decodes, with the same U+FFFD for
-//   each ill-formed part;
+// The UTF-8 codec (engine/io/utf8.h): its decoder against the UTF-8 library's checks and
+// conversions it builds on. The input is taken both as UTF-8 and as UTF-16 (pairs of bytes, low
+// byte first):
+// - the library's validity check and the decoder agree on which texts are well formed;
+// - UTF-8 → UTF-16 gives the code points the decoder gives, with the same U+FFFD for each
+//   ill-formed part;
 // - what either conversion writes is well formed, and converting it back and forth is stable;
 // - well-formed UTF-8 survives the round trip byte for byte.
 
@@ -11,8 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/bridge/jni/utf16.h"
-#include "engine/text/utf8.h"
+#include "engine/io/utf8.h"
 
 namespace {
 
@@ -47,9 +48,14 @@ bool wellFormed(std::u16string_view s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using engine::bridge::utf16ToUtf8;
-    using engine::bridge::utf8ToUtf16;
+    using engine::utf16ToUtf8;
+    using engine::utf8ToUtf16;
     const std::string_view utf8(reinterpret_cast<const char*>(data), size);
+
+    const bool valid = engine::firstInvalidUtf8(utf8) == std::string_view::npos;
+    const std::string repaired = engine::toValidUtf8(utf8);
+    if (valid != (repaired == utf8)) std::abort();
+    if (engine::firstInvalidUtf8(repaired) != std::string_view::npos) std::abort();
 
     const std::u16string wide = utf8ToUtf16(utf8);
     if (!wellFormed(wide)) std::abort();

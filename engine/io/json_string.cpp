@@ -1,5 +1,7 @@
 #include "engine/io/json_string.h"
 
+#include "engine/io/utf8.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -7,24 +9,6 @@
 namespace engine {
 
 namespace {
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool hex4(std::string_view s, std::size_t at, std::uint32_t& out) {
     if (at + 4 > s.size()) return false;
@@ -122,7 +106,7 @@ const char* jsonUnquote(std::string_view s, std::size_t& pos, std::string& out) 
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     return "unpaired surrogate";
                 }
-                appendUtf8(out, cp);
+                appendUtf8(out, static_cast<char32_t>(cp));
                 break;
             }
             default:

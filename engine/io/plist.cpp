@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/io/file_utils.h"
+#include "engine/io/utf8.h"
 
 namespace engine {
 
@@ -159,55 +160,6 @@ bool Value::has(const std::string& key) const {
 namespace {
 
 constexpr int kMaxDepth = 256;
-
-// Offset of the first byte that does not start a well-formed UTF-8 sequence, or npos.
-std::size_t firstInvalidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        std::uint32_t cp = 0, min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2, cp = c & 0x1F, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, cp = c & 0x0F, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, cp = c & 0x07, min = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + len > s.size()) return i;
-        for (std::size_t k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return i;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
-        i += len;
-    }
-    return std::string_view::npos;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 struct Tag {
     enum Kind { Open, Close, Empty } kind = Open;
@@ -388,7 +340,7 @@ class Reader {
                 cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
                 return fail(start, "bad character reference &" + std::string(name) + ";");
             }
-            appendUtf8(out, cp);
+            appendUtf8(out, static_cast<char32_t>(cp));
         } else {
             return fail(start, "unknown entity &" + std::string(name) + ";");
         }
@@ -592,8 +544,8 @@ ValueMap readPlistDictionary(const std::string& nameOrPath, std::string* error) 
     if (path.empty()) return setError("file not found");
     FileRead text = readRegularFile(path, kMaxPlistFileBytes);
     if (!text.ok()) return setError(text.why);
-    PlistResult result =
-        parsePlist(std::string_view(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()));
+    PlistResult result = parsePlist(
+        std::string_view(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()));
     if (!result.ok()) return setError(result.error);
     if (!result.value.isMap()) {
         return setError(std::string("the root is ") + kindName(result.value) +

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/text/font_face.h"
-#include "engine/text/utf8.h"
+#include "engine/io/utf8.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
-#include "engine/text/utf8.h"
+#include "engine/io/utf8.h"
 #include "engine/ui/widget_touch.h"
 
 namespace engine {

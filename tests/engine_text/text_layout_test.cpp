@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/text/utf8.h"
+#include "engine/io/utf8.h"
 #include "text_test_support.h"
 
 namespace engine {
