@@ -17,6 +17,11 @@ bool isControl(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
 }
 
+// Control characters and bytes that were not UTF-8 are not text.
+bool isText(char32_t cp) {
+    return !isControl(cp) && cp != kReplacementChar;
+}
+
 // Bytes of the first `chars` code points of a UTF-8 text.
 std::size_t prefixBytes(std::string_view utf8, std::size_t chars) {
     std::size_t i = 0;
@@ -90,8 +95,7 @@ void TextField::insertText(std::string_view utf8) {
             finished = true;
             break;
         }
-        // Control characters and bytes that were not UTF-8 are not text.
-        if (isControl(cp) || cp == kReplacementChar) continue;
+        if (!isText(cp)) continue;
         if (maxLength_ > 0 && count >= static_cast<std::size_t>(maxLength_)) break;
         appendUtf8(text_, cp);
         ++count;
@@ -210,6 +214,18 @@ void TextField::draw(RenderQueue& queue, const Affine& world) {
     c.a = static_cast<std::uint8_t>(c.a * getOpacity() / 255);
     widget::drawPicture(queue, TextureCache::shared().white(), BlendMode::Alpha, world * at,
                         {width, fontSize}, c);
+}
+
+std::string fieldText(std::string_view utf8, int maxLength) {
+    std::string out;
+    std::size_t count = 0;
+    for (char32_t cp : decodeUtf8(utf8)) {
+        if (!isText(cp)) continue;
+        if (maxLength > 0 && count >= static_cast<std::size_t>(maxLength)) break;
+        appendUtf8(out, cp);
+        ++count;
+    }
+    return out;
 }
 
 }  // namespace engine

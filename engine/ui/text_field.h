@@ -102,4 +102,9 @@ class TextField : public Label {
     bool enabled_ = true;
 };
 
+// What a field keeps of a text it did not see typed (a name read back from a store): control
+// characters (line breaks and NUL among them) and bytes that are not UTF-8 are dropped, as
+// insertText drops them, and at most `maxLength` characters stay (0: no limit).
+std::string fieldText(std::string_view utf8, int maxLength);
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/io/plist.h"
 #include "engine/storage/settings_store.h"
+#include "engine/ui/text_field.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/platform/custom_class.h"
@@ -102,6 +103,18 @@ bool GameDelegate::applicationDidFinishLaunching() {
         store.setDouble(key::BETAMOUNT, 500.0);
         store.setString(key::PLAYERIMAGEPATH, "");
         store.flush();
+    }
+
+    // 4b. The stored name is shown on every screen: it holds what the profile's field would
+    // have let the player type (a store written by hand or damaged can hold anything).
+    {
+        const std::string stored = store.getString(key::PLAYERNAME, "Guest");
+        std::string name = fieldText(stored, key::kPlayerNameLength);
+        if (name.empty()) name = "Guest";
+        if (name != stored || !store.has(key::PLAYERNAME)) {
+            store.setString(key::PLAYERNAME, name);
+            store.flush();
+        }
     }
 
     // 5. Load the globals that mirror keys.

@@ -11,6 +11,8 @@ namespace key {
 inline constexpr const char* FIRSTTIME = "FIRSTTIME";
 inline constexpr const char* FIRSTTIME3 = "FIRSTTIME3";
 inline constexpr const char* PLAYERNAME = "PLAYERNAME";
+// The most characters a player's name holds, typed or stored.
+inline constexpr int kPlayerNameLength = 9;
 inline constexpr const char* PLAYERAVTARNO = "PLAYERAVTARNO";
 inline constexpr const char* PLAYERIMAGEPATH = "PLAYERIMAGEPATH";
 inline constexpr const char* GAMEPLAYED = "GAMEPLAYED";

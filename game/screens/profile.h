@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_field.h"
+#include "game/app/settings_keys.h"
 #include "game/ui/screen_layer.h"
 
 struct PlayerPictureParts {
@@ -64,7 +65,7 @@ class Profile : public ScreenLayer {
     static float ListPercentFor(int avatar);
 
     static constexpr int kCells = 48;
-    static constexpr int kNameLength = 9;
+    static constexpr int kNameLength = key::kPlayerNameLength;
     static constexpr float kPhotoWidth = 197.0f;
     static constexpr int kPhotoSide = 1024;
     static constexpr float kAvatarListScale = 1.3f;

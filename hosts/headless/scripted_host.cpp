@@ -5,6 +5,7 @@
 
 #include "engine/bridge/bridge.h"
 #include "engine/storage/settings_store.h"
+#include "engine/text/utf8.h"
 #include "game/app/globals.h"
 
 namespace headless {
@@ -68,7 +69,10 @@ bool ScriptedHost::openURL(const std::string& url) {
 }
 
 std::string JsonQuote(const std::string& s) {
-    return engine::jsonQuoted(s);
+    // JSON is UTF-8: bytes that are not (a damaged or hand-made store) print as U+FFFD.
+    std::string valid;
+    for (char32_t cp : engine::decodeUtf8(s)) engine::appendUtf8(valid, cp);
+    return engine::jsonQuoted(valid);
 }
 
 std::vector<std::string> ScriptedHost::takeCallsJson() {

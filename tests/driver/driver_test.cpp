@@ -106,6 +106,15 @@ TEST(Driver, ErrorsNameTheScriptLine) {
     }
 }
 
+// The store keeps a text's bytes as they are; the driver's JSON is UTF-8 all the same.
+TEST(Driver, TextThatIsNotUtf8PrintsAsReplacementCharacters) {
+    DriverRun r = drive("set NOTE text a\xff\xc3" "b\nsettings\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    const json::Value& note = at(r.lines[0], "NOTE");
+    EXPECT_EQ(at(note, "value").string, "a\uFFFD\uFFFDb");
+}
+
 TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
     auto store = std::filesystem::temp_directory_path() /
                  ("veska-driver-store-" + std::to_string(::getpid()));

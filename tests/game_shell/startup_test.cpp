@@ -130,6 +130,37 @@ TEST_F(StartupTest, AnOlderInstallGetsOnlyTheSecondSetOfDefaults) {
     EXPECT_EQ(store().getString(key::PLAYERIMAGEPATH), "") << "the second set writes it afresh";
 }
 
+// A stored name is cleaned on loading as the profile's field cleans it while typed, so no screen
+// ever draws control characters, NUL, bytes that are not UTF-8 or a name of any length.
+TEST_F(StartupTest, AStoredNameIsCleanedAsTheFieldCleansATypedOne) {
+    struct Case {
+        const char* what;
+        std::string stored, loaded;
+    };
+    const Case cases[] = {
+        {"plain", "Meera", "Meera"},
+        {"controls", "Me\ter\na\x1b[31m", "Meera[31m"},
+        {"NUL", std::string("Mee\0ra", 6), "Meera"},
+        {"not UTF-8", "Zo\xc3\xab\xff\xfe\xc3", "Zoë"},
+        {"long", std::string(100000, 'x'), std::string(9, 'x')},
+        {"nine characters, not bytes", "ÅÄÖåäöÆØæ名", "ÅÄÖåäöÆØæ"},
+        {"nothing left", "\x01\x02\xff", "Guest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            SettingsStore& s = SettingsStore::shared();
+            s.open(store_);
+            s.setBool(key::FIRSTTIME, true);
+            s.setString(key::PLAYERNAME, c.stored);
+            s.flush();
+        }
+        launch(5, 3, 126);
+        EXPECT_EQ(store().getString(key::PLAYERNAME), c.loaded);
+        EXPECT_EQ(SettingsStore(store_).getString(key::PLAYERNAME), c.loaded) << "and kept so";
+    }
+}
+
 TEST(AspectClass, FramesAreClassifiedFromTheSinglePrecisionRatio) {
     struct Case {
         float w, h;
