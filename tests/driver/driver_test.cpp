@@ -112,7 +112,7 @@ TEST(Driver, TextThatIsNotUtf8PrintsAsReplacementCharacters) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u);
     const json::Value& note = at(r.lines[0], "NOTE");
-    EXPECT_EQ(at(note, "value").string, "a\uFFFD\uFFFDb");
+    EXPECT_EQ(at(note, "value").get<std::string>(), "a\uFFFD\uFFFDb");
 }
 
 TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
@@ -124,8 +124,8 @@ TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
     EXPECT_EQ(at(at(first.lines[0], "PLAYERNAME"), "value").get<std::string>(), "Guest");
     EXPECT_EQ(at(at(first.lines[0], "RATELEVELCOUNT"), "value").get<double>(), 1);
     // A value set before the second start is kept: the first-run defaults are written once.
-    DriverRun second = drive(s + "set PLAYERNAME text Ravi Kumar\nstart\nsettings\n");
-    EXPECT_EQ(at(at(second.lines[0], "PLAYERNAME"), "value").get<std::string>(), "Ravi Kumar");
+    DriverRun second = drive(s + "set PLAYERNAME text Ravi Rao\nstart\nsettings\n");
+    EXPECT_EQ(at(at(second.lines[0], "PLAYERNAME"), "value").get<std::string>(), "Ravi Rao");
     EXPECT_EQ(at(at(second.lines[0], "RATELEVELCOUNT"), "value").get<double>(), 0)
         << "second launch: prompt";
     EXPECT_EQ(at(at(second.lines[0], "ISRATEFIRST"), "value").get<bool>(), false);
