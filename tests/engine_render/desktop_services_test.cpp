@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/bridge/bridge.h"
 #include "engine/bridge/host_registry.h"
@@ -165,6 +166,33 @@ TEST_F(DesktopServicesTest, CameraIsUnavailableAndOnlyWebLinksOpen) {
     EXPECT_NE(services->notices().current().find("no camera"), std::string::npos);
     EXPECT_FALSE(services->openURL("file:///etc/passwd"));
     EXPECT_FALSE(services->openURL("--help"));
+}
+
+// A notification's text goes to notify-send after "--", so a text that looks like an option is
+// shown as it is (a stand-in notify-send on PATH writes down what it was given).
+TEST_F(DesktopServicesTest, NotificationTextIsNeverTakenForAnOption) {
+    fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    fs::path args = dir / "args";
+    {
+        std::ofstream script(bin / "notify-send");
+        script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << args.string()
+               << ".part' && mv '" << args.string() << ".part' '" << args.string() << "'\n";
+    }
+    fs::permissions(bin / "notify-send", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    const std::vector<bridge::Arg> call{std::string("--help"), std::int32_t{1}, std::int32_t{60}};
+    bridge::callStaticVoid("org/veskaband/host/NotifyManager", "showLocalNotification",
+                           "(Ljava/lang/String;II)V", call);
+    for (int i = 0; i < 200 && !fs::exists(args); ++i) {
+        services->update(0.01);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    setenv("PATH", path.c_str(), 1);
+    std::ifstream in(args);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "--app-name=Veskaband\n--\nVeskaband\n--help\n");
 }
 
 // Sound effects through SDL_mixer on its dummy device: a sound plays (each play its own id), a

@@ -127,7 +127,8 @@ engine::LocalDate DesktopServices::today() {
 
 void DesktopServices::notify(const std::string& text) {
     if (!findProgram("notify-send").empty() &&
-        launchDetached({"notify-send", "--app-name=Veskaband", "Veskaband", text}))
+        // "--": a text that starts with a dash is a text, not an option.
+        launchDetached({"notify-send", "--app-name=Veskaband", "--", "Veskaband", text}))
         return;
     std::fprintf(stderr, "[host] (no desktop notifications) %s\n", text.c_str());
 }
