@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(plist settings picture position utf)
+targets=(plist settings picture position driver utf)
 
 usage() {
   sed -n '4,6s/^# \{0,1\}//p' "$0" >&2
@@ -32,7 +32,7 @@ run() {  # TARGET then libFuzzer options
   local target=$1
   shift
   mkdir -p "build-fuzz/corpus/$target" "build-fuzz/artifacts/$target"
-  "build-fuzz/bin/fuzz_$target" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "build-fuzz/bin/fuzz_$target" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/artifacts/$target/" "$@" \
     "build-fuzz/corpus/$target" "fuzz/corpus/$target"
 }
