@@ -2,7 +2,7 @@
 # Fuzzing with libFuzzer under the address and undefined-behaviour sanitizers (the fuzz preset).
 #
 #   scripts/fuzz.sh TARGET [SECONDS]   fuzz one target (default 600 s), e.g. scripts/fuzz.sh picture
-#   scripts/fuzz.sh --smoke [RUNS]     every target for a fixed number of executions (CI)
+#   scripts/fuzz.sh --smoke            every target for a fixed number of executions (CI)
 #   scripts/fuzz.sh --list             the targets
 #
 # Seeds come from fuzz/corpus/TARGET and are never written to; what a run learns goes to
@@ -12,6 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets=(plist settings picture position driver utf)
+# Executions of the smoke run, about ten seconds each: the store syncs every file it writes and
+# the driver plays up to two seconds of the game a run.
+declare -A smoke_runs=([plist]=20000 [settings]=1000 [picture]=20000 [position]=20000 [driver]=12
+                       [utf]=20000)
 
 usage() {
   sed -n '4,6s/^# \{0,1\}//p' "$0" >&2
@@ -42,9 +46,9 @@ case "${1:-}" in
     printf '%s\n' "${targets[@]}"
     ;;
   --smoke)
-    runs=${2:-2000}
     build "${targets[@]}"
     for t in "${targets[@]}"; do
+      runs=${smoke_runs[$t]}
       log="build-fuzz/smoke-$t.log"
       if ! run "$t" -runs="$runs" -max_len=4096 >"$log" 2>&1; then
         tail -n 40 "$log" >&2
