@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "engine/bridge/bridge.h"
+#include "engine/io/utf8.h"
 #include "engine/storage/settings_store.h"
-#include "engine/text/utf8.h"
 #include "game/app/globals.h"
 
 namespace headless {
@@ -70,9 +70,7 @@ bool ScriptedHost::openURL(const std::string& url) {
 
 std::string JsonQuote(const std::string& s) {
     // JSON is UTF-8: bytes that are not (a damaged or hand-made store) print as U+FFFD.
-    std::string valid;
-    for (char32_t cp : engine::decodeUtf8(s)) engine::appendUtf8(valid, cp);
-    return engine::jsonQuoted(valid);
+    return engine::jsonQuoted(engine::toValidUtf8(s));
 }
 
 std::vector<std::string> ScriptedHost::takeCallsJson() {
