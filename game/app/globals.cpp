@@ -2,95 +2,83 @@
 
 #include "engine/storage/settings_store.h"
 
-#include <cstdio>
 #include <sstream>
 #include <type_traits>
 
-int MUSIC = 1;
-int EFFECTFLAG = 1;
-int MODENO = 1;
-bool IPhone5 = false;
-bool IPhone10 = false;
-bool ISNETWORK = false;
-bool ISREWARDLOADED = false;
-bool ISREWARDSHOWN = false;
-bool ISRATEACTIVE = false;
-int RATELEVELCOUNT = 0;
-bool SHOWRATEFLAG = false;
-int DAY = 0, MONTH = 0, YEAR = 0;
-bool ShopReturn = false;
-int PROMOVAL = 0;
-std::array<std::string, 10> PromoUrl{};
-bool SHOWAVATARSCREEN = false;
-std::array<int, 5> PLAYERNAMENO{};
-std::array<int, 5> PLAYERIMAGENO{};
-int HANDS_1 = 0, HANDS_2 = 0;
-std::array<int, 5> VESKA_1{}, VESKA_2{};
-int RESULT = 0;
-
 const std::string HostPackagePath = "org/veskaband/host/";
-std::string ClassName = HostPackagePath + "ADActivity";
 
 namespace {
+using Seats = std::array<int, 5>;
+using Links = std::array<std::string, 10>;
+}  // namespace
+
+// Every global once: its type, its name and its value at process start. The definitions, the
+// reset to a fresh process and the driver's listing all come from this one list, in its order
+// (a global declared in globals.h but missing here does not link).
+#define VESKA_GLOBALS(X)                                    \
+    X(int, MUSIC, 1)                                        \
+    X(int, EFFECTFLAG, 1)                                   \
+    X(int, MODENO, 1)                                       \
+    X(bool, IPhone5, false)                                 \
+    X(bool, IPhone10, false)                                \
+    X(bool, ISNETWORK, false)                               \
+    X(bool, ISREWARDLOADED, false)                          \
+    X(bool, ISREWARDSHOWN, false)                           \
+    X(bool, ISRATEACTIVE, false)                            \
+    X(int, RATELEVELCOUNT, 0)                               \
+    X(bool, SHOWRATEFLAG, false)                            \
+    X(int, DAY, 0)                                          \
+    X(int, MONTH, 0)                                        \
+    X(int, YEAR, 0)                                         \
+    X(bool, ShopReturn, false)                              \
+    X(int, PROMOVAL, 0)                                     \
+    X(Links, PromoUrl, Links{})                             \
+    X(bool, SHOWAVATARSCREEN, false)                        \
+    X(Seats, PLAYERNAMENO, Seats{})                         \
+    X(Seats, PLAYERIMAGENO, Seats{})                        \
+    X(int, HANDS_1, 0)                                      \
+    X(int, HANDS_2, 0)                                      \
+    X(Seats, VESKA_1, Seats{})                              \
+    X(Seats, VESKA_2, Seats{})                              \
+    X(int, RESULT, 0)                                       \
+    X(std::string, ClassName, HostPackagePath + "ADActivity")
+
+#define VESKA_DEFINE_GLOBAL(type, name, start) type name = start;
+VESKA_GLOBALS(VESKA_DEFINE_GLOBAL)
+#undef VESKA_DEFINE_GLOBAL
+
+namespace {
+
+void put(std::ostream& o, int v) { o << v; }
+void put(std::ostream& o, bool v) { o << (v ? "true" : "false"); }
+void put(std::ostream& o, const std::string& v) { o << engine::jsonQuoted(v); }
 template <class T, std::size_t N>
-std::string list(const std::array<T, N>& a) {
-    std::ostringstream o;
+void put(std::ostream& o, const std::array<T, N>& a) {
     o << "[";
     for (std::size_t i = 0; i < N; ++i) {
         if (i) o << ", ";
-        if constexpr (std::is_same_v<T, std::string>) {
-            o << engine::jsonQuoted(a[i]);
-        } else {
-            o << a[i];
-        }
+        put(o, a[i]);
     }
     o << "]";
-    return o.str();
 }
-const char* flag(bool b) {
-    return b ? "true" : "false";
-}
+
 }  // namespace
 
 std::string GlobalsAsJson() {
     std::ostringstream o;
-    o << "{\"MUSIC\": " << MUSIC << ", \"EFFECTFLAG\": " << EFFECTFLAG << ", \"MODENO\": " << MODENO
-      << ", \"IPhone5\": " << flag(IPhone5) << ", \"IPhone10\": " << flag(IPhone10)
-      << ", \"ISNETWORK\": " << flag(ISNETWORK) << ", \"ISREWARDLOADED\": " << flag(ISREWARDLOADED)
-      << ", \"ISREWARDSHOWN\": " << flag(ISREWARDSHOWN)
-      << ", \"ISRATEACTIVE\": " << flag(ISRATEACTIVE) << ", \"RATELEVELCOUNT\": " << RATELEVELCOUNT
-      << ", \"SHOWRATEFLAG\": " << flag(SHOWRATEFLAG) << ", \"DAY\": " << DAY
-      << ", \"MONTH\": " << MONTH << ", \"YEAR\": " << YEAR
-      << ", \"ShopReturn\": " << flag(ShopReturn) << ", \"PROMOVAL\": " << PROMOVAL
-      << ", \"PromoUrl\": " << list(PromoUrl)
-      << ", \"SHOWAVATARSCREEN\": " << flag(SHOWAVATARSCREEN)
-      << ", \"PLAYERNAMENO\": " << list(PLAYERNAMENO)
-      << ", \"PLAYERIMAGENO\": " << list(PLAYERIMAGENO) << ", \"HANDS_1\": " << HANDS_1
-      << ", \"HANDS_2\": " << HANDS_2 << ", \"VESKA_1\": " << list(VESKA_1)
-      << ", \"VESKA_2\": " << list(VESKA_2) << ", \"RESULT\": " << RESULT
-      << ", \"ClassName\": " << engine::jsonQuoted(ClassName) << "}";
+    const char* separator = "{";
+#define VESKA_LIST_GLOBAL(type, name, start) \
+    o << separator << "\"" #name "\": ";     \
+    put(o, name);                            \
+    separator = ", ";
+    VESKA_GLOBALS(VESKA_LIST_GLOBAL)
+#undef VESKA_LIST_GLOBAL
+    o << "}";
     return o.str();
 }
 
 void ResetGlobals() {
-    MUSIC = 1;
-    EFFECTFLAG = 1;
-    MODENO = 1;
-    IPhone5 = IPhone10 = false;
-    ISNETWORK = ISREWARDLOADED = ISREWARDSHOWN = false;
-    ISRATEACTIVE = false;
-    RATELEVELCOUNT = 0;
-    SHOWRATEFLAG = false;
-    DAY = MONTH = YEAR = 0;
-    ShopReturn = false;
-    PROMOVAL = 0;
-    PromoUrl = {};
-    SHOWAVATARSCREEN = false;
-    PLAYERNAMENO = {};
-    PLAYERIMAGENO = {};
-    HANDS_1 = HANDS_2 = 0;
-    VESKA_1 = {};
-    VESKA_2 = {};
-    RESULT = 0;
-    ClassName = HostPackagePath + "ADActivity";
+#define VESKA_RESET_GLOBAL(type, name, start) name = start;
+    VESKA_GLOBALS(VESKA_RESET_GLOBAL)
+#undef VESKA_RESET_GLOBAL
 }
