@@ -14,14 +14,13 @@
 #include "game/screens/navigation.h"
 #include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 #include "game/ui/text_rooms.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kButtonOutline{0, 38, 105, 255};
 constexpr int kFreeCoins = 2000;
 constexpr int kAmountWidth = 136;  // the right half of a 300-wide coin plate, inside its rim
 constexpr int kNameWidth = 320;    // a little less than the 350 between two frames
@@ -34,7 +33,7 @@ constexpr float kLeftBoxX[5] = {0, 765, 910, 1055, 1200};
 constexpr float kRightBoxX[5] = {0, 1800, 1945, 2090, 2235};
 
 Label* Text(Node* parent, const std::string& text, const std::string& font, Vec2 at, int size) {
-    return SH.GetLabel(parent, text, font, kWhite, at, size);
+    return SH.GetLabel(parent, text, font, style::kWhite, at, size);
 }
 
 std::string PictureNumbered(const char* stem, int n) {
@@ -68,15 +67,14 @@ bool LevelComp::init() {
     addChild(ContentLayer);
 
     ResultPanel = SH.GetSprite(ContentLayer, 1.0f, "LC_Popup.png", {1024, 768});
-    Text(ResultPanel, "Game Result", "LilitaOne-Regular.ttf", {1400, 1315}, 100);
+    Text(ResultPanel, "Game Result", style::kLilita, {1400, 1315}, 100);
 
     HomeButton = SH.GetSprite(ContentLayer, 1.0f, "MsgOkay.png", {460, 270});
-    Text(HomeButton, "Return Home", "LilitaOne-Regular.ttf", SH.GetMid(HomeButton) + Vec2{0, 15},
-         78)
-        ->enableOutline(kButtonOutline, 2);
+    Text(HomeButton, "Return Home", style::kLilita, SH.GetMid(HomeButton) + Vec2{0, 15}, 78)
+        ->enableOutline(style::kButtonOutline, 2);
     NextButton = SH.GetSprite(ContentLayer, 1.0f, "MsgOkay.png", {1585, 270});
-    Text(NextButton, "Next", "LilitaOne-Regular.ttf", SH.GetMid(NextButton) + Vec2{0, 15}, 80)
-        ->enableOutline(kButtonOutline, 2);
+    Text(NextButton, "Next", style::kLilita, SH.GetMid(NextButton) + Vec2{0, 15}, 80)
+        ->enableOutline(style::kButtonOutline, 2);
 
     FreeCoinButton = SH.GetSprite(ContentLayer, 1.3f, "MS_FreeCoinBtnB.png", {1024, 260});
     FreeCoinDecoration = SH.GetSprite(FreeCoinButton, 1.0f, "MS_FreeCoinBtnT.png", {75, 75});
@@ -101,11 +99,11 @@ void LevelComp::BuildScorecard() {
     const int stake = static_cast<int>(SettingsStore::shared().getDouble(key::BETAMOUNT));
 
     HandsLeft = Text(ResultPanel, "Hands : " + std::to_string(won ? HANDS_1 : HANDS_2),
-                     "LilitaOne-Regular.ttf", {885, 1115}, 70);
+                     style::kLilita, {885, 1115}, 70);
     HandsRight = Text(ResultPanel, "Hands : " + std::to_string(won ? HANDS_2 : HANDS_1),
-                      "LilitaOne-Regular.ttf", {1915, 1115}, 70);
-    Text(ResultPanel, "+", "COINY-REGULAR.TTF", {885, 750}, 100);
-    Text(ResultPanel, "+", "COINY-REGULAR.TTF", {1915, 750}, 100);
+                      style::kLilita, {1915, 1115}, 70);
+    Text(ResultPanel, "+", style::kCoiny, {885, 750}, 100);
+    Text(ResultPanel, "+", style::kCoiny, {1915, 750}, 100);
 
     SH.GetSprite(ResultPanel, 1.0f, "LC_Coin1.png", {670, 925});
     SH.GetSprite(ResultPanel, 1.0f, "LC_Coin1.png", {1100, 925});
@@ -117,7 +115,7 @@ void LevelComp::BuildScorecard() {
     const float amountX[4] = {670, 1100, 1700, 2130};
     for (int i = 0; i < 4; ++i) {
         std::string amount = (i < 2 ? "" : "-") + std::to_string(stake);
-        Label* l = Text(ResultPanel, amount, "COINY-REGULAR.TTF", {amountX[i], 935}, 50);
+        Label* l = Text(ResultPanel, amount, style::kCoiny, {amountX[i], 935}, 50);
         l->setAnchorPoint({0, 0.5f});
         SH.SetFontScale(l, kAmountWidth, 1);
         AmountLabel[i] = l;
@@ -132,21 +130,19 @@ void LevelComp::BuildScorecard() {
     for (int i = 0; i < 2; ++i) BuildPlayer(left[i], kLeftSeatX[i]);
     for (int i = 0; i < 2; ++i) BuildPlayer(right[i], kRightSeatX[i]);
 
-    Text(ResultPanel, "Veska :", "LilitaOne-Regular.ttf", {575, 475}, 70);
-    Text(ResultPanel, "Veska :", "LilitaOne-Regular.ttf", {1605, 475}, 70);
+    Text(ResultPanel, "Veska :", style::kLilita, {575, 475}, 70);
+    Text(ResultPanel, "Veska :", style::kLilita, {1605, 475}, 70);
     const auto& tensLeft = won ? VESKA_1 : VESKA_2;
     const auto& tensRight = won ? VESKA_2 : VESKA_1;
     for (int suit = 1; suit <= 4; ++suit) {
         Sprite* l = SH.GetSprite(ResultPanel, 1.0f, PictureNumbered("LC_MBox", suit),
                                  {kLeftBoxX[suit], 470});
-        TenCountLeft[suit] =
-            Text(l, std::to_string(tensLeft[suit]), "COINY-REGULAR.TTF", {47, 30}, 50);
+        TenCountLeft[suit] = Text(l, std::to_string(tensLeft[suit]), style::kCoiny, {47, 30}, 50);
     }
     for (int suit = 1; suit <= 4; ++suit) {
         Sprite* r = SH.GetSprite(ResultPanel, 1.0f, PictureNumbered("LC_MBox", suit),
                                  {kRightBoxX[suit], 470});
-        TenCountRight[suit] =
-            Text(r, std::to_string(tensRight[suit]), "COINY-REGULAR.TTF", {47, 30}, 50);
+        TenCountRight[suit] = Text(r, std::to_string(tensRight[suit]), style::kCoiny, {47, 30}, 50);
     }
 }
 
@@ -177,7 +173,7 @@ void LevelComp::BuildPlayer(int seat, float x) {
     }
     Avatar[seat] = avatar;
 
-    Label* label = Text(frame, name, "fonts/arial.ttf", SH.GetMid(frame) + Vec2{0, -125}, 50);
+    Label* label = Text(frame, name, style::kArial, SH.GetMid(frame) + Vec2{0, -125}, 50);
     label->enableBold();
     // The frames of a team stand 350 apart: a long name keeps clear of its neighbour's.
     SH.SetFontScale(label, kNameWidth, 1);
@@ -206,25 +202,25 @@ void LevelComp::BuildFreeCoinPanel() {
     FreeCoinPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
 
     CancelButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
-    Label* cancel = Text(CancelButton, "Cancel", "COINY-REGULAR.TTF", {275, 140}, 90);
-    cancel->enableOutline(kButtonOutline, 2);
+    Label* cancel = Text(CancelButton, "Cancel", style::kCoiny, {275, 140}, 90);
+    cancel->enableOutline(style::kButtonOutline, 2);
     SH.FitText(cancel, room::kButtonFace);
 
     WatchButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {855, 150}, 10);
-    Label* watch = Text(WatchButton, "Watch\n\nVideo", "COINY-REGULAR.TTF", {250, 130}, 75);
+    Label* watch = Text(WatchButton, "Watch\n\nVideo", style::kCoiny, {250, 130}, 75);
     watch->setAlignment(TextHAlign::Center);
-    watch->enableOutline(kButtonOutline, 2);
+    watch->enableOutline(style::kButtonOutline, 2);
     SH.FitText(watch, room::kButtonFace);
     Sprite* badge = SH.GetSprite(WatchButton, 1.1f, "MS_FreeCoinBtnT.png",
                                  SH.GetMid(WatchButton) + Vec2{190, 10}, 10);
     badge->setRotation(25);
 
-    Label* title = Text(FreeCoinPanel, "Free Coins!", "COINY-REGULAR.TTF", {600, 780}, 90);
-    title->enableShadow({0, 0, 0, 200}, {2, -2});
+    Label* title = Text(FreeCoinPanel, "Free Coins!", style::kCoiny, {600, 780}, 90);
+    title->enableShadow(style::kTitleShadow, {2, -2});
     SH.FitText(title, room::kPopupTitle);
     Label* body = Text(FreeCoinPanel, "Watch full video ad \n\n to earn 2000 free coins",
-                       "COINY-REGULAR.TTF", {600, 465}, 80);
-    body->enableOutline({0, 0, 0, 255}, 1);
+                       style::kCoiny, {600, 465}, 80);
+    body->enableOutline(style::kBlack, 1);
     body->setAlignment(TextHAlign::Center, TextVAlign::Center);
     SH.FitText(body, room::kPopupBody);
 }

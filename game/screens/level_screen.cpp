@@ -8,14 +8,12 @@
 #include "game/screens/level_comp.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kTitleOutline{0, 38, 105, 255};
-constexpr Color4B kCoinOutline{8, 76, 189, 255};
 constexpr int kStakeStep = 500;
 
 int Balance() {
@@ -27,8 +25,8 @@ double StoredStake() {
 }
 
 Label* TitleLabel(Node* parent, const std::string& text, Vec2 at, int size) {
-    Label* l = SH.GetLabel(parent, text, "LilitaOne-Regular.ttf", kWhite, at, size);
-    l->enableOutline(kTitleOutline, 2);
+    Label* l = SH.GetLabel(parent, text, style::kLilita, style::kWhite, at, size);
+    l->enableOutline(style::kButtonOutline, 2);
     return l;
 }
 
@@ -54,10 +52,10 @@ bool LevelScreen::init() {
     Background = SH.GetSprite(this, 1.0f, "MS_LS_BG.jpg", {1024, 768});
 
     CoinPanel = SH.GetSprite(this, 1.1f, "PA_CoinPanelB.png", {CoinPanelX(), TopRowY()});
-    CoinLabel = SH.GetLabel(CoinPanel, std::to_string(Balance()), "COINY-REGULAR.TTF", kWhite,
+    CoinLabel = SH.GetLabel(CoinPanel, std::to_string(Balance()), style::kCoiny, style::kWhite,
                             {140, SH.GetMid(CoinPanel).y + 20}, 60);
     CoinLabel->setAnchorPoint({0, 0.5f});
-    CoinLabel->enableOutline(kCoinOutline, 2);
+    CoinLabel->enableOutline(style::kCoinOutline, 2);
     SH.SetFontScale(CoinLabel, 225, 1);
 
     ModeTitlePanel = SH.GetSprite(Background, 1.0f, "MS_LS_TPanel.png", {875, 1095});
@@ -75,7 +73,7 @@ bool LevelScreen::init() {
     PlusButton = SH.GetSprite(Background, 1.0f, "MS_LS_Plus.png", {2270, 700});
     MinusButton = SH.GetSprite(Background, 1.0f, "MS_LS_Minus.png", {1540, 700});
     StakeLabel =
-        SH.GetLabel(StakePanel, "", "LilitaOne-Regular.ttf", kWhite, SH.GetMid(StakePanel), 75);
+        SH.GetLabel(StakePanel, "", style::kLilita, style::kWhite, SH.GetMid(StakePanel), 75);
 
     PlayButton = SH.GetSprite(Background, 1.0f, "MS_LS_Play.png", {1400, 300});
     TitleLabel(PlayButton, "Play", {230, 120}, 90);

@@ -17,19 +17,13 @@
 #include "game/screens/navigation.h"
 #include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 #include "game/ui/text_rooms.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kCoiny = "COINY-REGULAR.TTF";
-constexpr const char* kLilita = "LilitaOne-Regular.ttf";
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kCoinOutline{8, 76, 189, 255};
-constexpr Color4B kButtonOutline{0, 38, 105, 255};
-constexpr Color4B kBlack{0, 0, 0, 255};
-constexpr Color4B kTitleShadow{0, 0, 0, 200};
 constexpr int kFreeCoins = 2000;
 constexpr int kCoinLabelWidth = 225;
 constexpr int kNameLabelWidth = 275;
@@ -40,8 +34,8 @@ SettingsStore& Store() {
 
 // A label on a popup button, outlined in the buttons' dark blue.
 Label* ButtonText(Node* button, const std::string& text, int size, Vec2 at) {
-    Label* l = SH.GetLabel(button, text, kCoiny, kWhite, at, size);
-    l->enableOutline(kButtonOutline, 2);
+    Label* l = SH.GetLabel(button, text, style::kCoiny, style::kWhite, at, size);
+    l->enableOutline(style::kButtonOutline, 2);
     l->setAlignment(TextHAlign::Center);
     SH.FitText(l, room::kButtonFace);
     return l;
@@ -49,16 +43,16 @@ Label* ButtonText(Node* button, const std::string& text, int size, Vec2 at) {
 
 // A popup's title with the common drop shadow.
 Label* PopupTitle(Node* panel, const std::string& text, const char* font) {
-    Label* l = SH.GetLabel(panel, text, font, kWhite, {600, 780}, 90);
-    l->enableShadow(kTitleShadow, {2, -2});
+    Label* l = SH.GetLabel(panel, text, font, style::kWhite, {600, 780}, 90);
+    l->enableShadow(style::kTitleShadow, {2, -2});
     SH.FitText(l, room::kPopupTitle);
     return l;
 }
 
 // A popup's body: outlined, centred, shrunk to the room between the buttons and the title.
 Label* PopupBody(Node* panel, const std::string& text, Vec2 at) {
-    Label* l = SH.GetLabel(panel, text, kCoiny, kWhite, at, 80);
-    l->enableOutline(kBlack, 1);
+    Label* l = SH.GetLabel(panel, text, style::kCoiny, style::kWhite, at, 80);
+    l->enableOutline(style::kBlack, 1);
     l->setAlignment(TextHAlign::Center, TextVAlign::Center);
     SH.FitText(l, room::kPopupBody);
     return l;
@@ -79,10 +73,10 @@ bool MainScreen::init() {
 
     CoinPanel = SH.GetSprite(this, 1.15f, "PA_CoinPanelB.png", {CoinPanelX(), topY});
     SH.GetSprite(CoinPanel, 1.0f, "EditCoinPlus.png", {415, 70});
-    CoinLabel = SH.GetLabel(CoinPanel, std::to_string(Store().getInt(key::TOTALCOINS)), kCoiny,
-                            kWhite, {140, SH.GetMid(CoinPanel).y + 20}, 55);
+    CoinLabel = SH.GetLabel(CoinPanel, std::to_string(Store().getInt(key::TOTALCOINS)),
+                            style::kCoiny, style::kWhite, {140, SH.GetMid(CoinPanel).y + 20}, 55);
     CoinLabel->setAnchorPoint({0, 0.5f});
-    CoinLabel->enableOutline(kCoinOutline, 2);
+    CoinLabel->enableOutline(style::kCoinOutline, 2);
     SH.SetFontScale(CoinLabel, kCoinLabelWidth, 1);
 
     // The frame hangs off the panel's left end; at 4:3 the panel at x 300 would cut it at the
@@ -94,10 +88,10 @@ bool MainScreen::init() {
     PlayerPictureParts picture = Profile::BuildPlayerPicture(PlayerFrame);
     PictureClip = picture.clip;
     PlayerPicture = picture.picture;
-    NameLabel =
-        SH.GetLabel(PlayerPanel, Store().getString(key::PLAYERNAME), kCoiny, kWhite, {90, 90}, 70);
+    NameLabel = SH.GetLabel(PlayerPanel, Store().getString(key::PLAYERNAME), style::kCoiny,
+                            style::kWhite, {90, 90}, 70);
     NameLabel->setAnchorPoint({0, 0.5f});
-    NameLabel->enableOutline(kCoinOutline, 2);
+    NameLabel->enableOutline(style::kCoinOutline, 2);
     SH.SetFontScale(NameLabel, kNameLabelWidth, 1);
 
     PlayButton = SH.GetSprite(this, 1.0f, "MS_DSBtn1.png", {1024, 300});
@@ -153,7 +147,7 @@ void MainScreen::BuildFreeCoinPopup() {
     CancelButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
     ButtonText(CancelButton, "Cancel", 90, {275, 140});
 
-    PopupTitle(FreeCoinPanel, "Free Coins!", kCoiny);
+    PopupTitle(FreeCoinPanel, "Free Coins!", style::kCoiny);
     PopupBody(FreeCoinPanel, "Watch full video ad \n\n to earn 2000 free coins", {600, 465});
 }
 
@@ -165,24 +159,24 @@ void MainScreen::BuildTutorialPopup() {
     SkipButton = SH.GetSprite(TutorialPanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
     ButtonText(SkipButton, "Skip", 90, {275, 140});
 
-    PopupTitle(TutorialPanel, "How To Play?", kCoiny);
+    PopupTitle(TutorialPanel, "How To Play?", style::kCoiny);
     PopupBody(TutorialPanel, "Do you want to play\n\nTutorial to learn how\n\nto play the game?",
               {600, 465});
 }
 
 void MainScreen::setRatePop() {
     RatePanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 11);
-    PopupTitle(RatePanel, "Loved Playing Veska?", kLilita);
+    PopupTitle(RatePanel, "Loved Playing Veska?", style::kLilita);
 
-    Label* body = Label::createWithTTF("Help us! Rate how was your Experience", kLilita, 70,
+    Label* body = Label::createWithTTF("Help us! Rate how was your Experience", style::kLilita, 70,
                                        {1000, 500}, TextHAlign::Center);
     body->setPosition(600, 350);
-    body->enableOutline(kBlack, 1);
+    body->enableOutline(style::kBlack, 1);
     RatePanel->addChild(body);
 
     RateNowButton = SH.GetSprite(RatePanel, 0.9f, "MsgOkay.png", {600, 300});
     Vec2 mid = SH.GetMid(RateNowButton);
-    SH.GetLabel(RateNowButton, "Rate Now!", kLilita, kWhite, {mid.x, mid.y + 15}, 80)
+    SH.GetLabel(RateNowButton, "Rate Now!", style::kLilita, style::kWhite, {mid.x, mid.y + 15}, 80)
         ->enableOutline({255, 0, 0, 255}, 1);
 
     // Only the words of "Later" show: the button picture is transparent, a row of underlined
@@ -190,10 +184,10 @@ void MainScreen::setRatePop() {
     LaterButton = SH.GetSprite(RatePanel, 0.7f, "MsgOkay.png", {600, 125});
     LaterButton->setOpacity(0);
     mid = SH.GetMid(LaterButton);
-    SH.GetLabel(LaterButton, "Later", kLilita, kWhite, {mid.x, mid.y + 10}, 85)
+    SH.GetLabel(LaterButton, "Later", style::kLilita, style::kWhite, {mid.x, mid.y + 10}, 85)
         ->enableOutline({0, 0, 255, 255}, 1);
-    Label* underline =
-        SH.GetLabel(LaterButton, "          ", kCoiny, kWhite, {mid.x, mid.y - 25}, 80);
+    Label* underline = SH.GetLabel(LaterButton, "          ", style::kCoiny, style::kWhite,
+                                   {mid.x, mid.y - 25}, 80);
     underline->enableUnderline();
     underline->enableBold();
 }

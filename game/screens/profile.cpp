@@ -14,13 +14,12 @@
 #include "game/platform/image_picker.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr const char* kCoiny = "COINY-REGULAR.TTF";
-constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr int kStatWidth = 200;
 // The name field at x 995 on its plate keeps as far from the plate's left end as from the
 // pencil drawn at its right end.
@@ -150,7 +149,7 @@ bool Profile::init() {
     ContentLayer->setScale(1.4f);
     addChild(ContentLayer);
     SH.GetSprite(ContentLayer, 1.0f, "Shop_Box.png", {1024, 768});
-    SH.GetLabel(ContentLayer, "Profile Details", kCoiny, kWhite, {1025, 1140}, 90);
+    SH.GetLabel(ContentLayer, "Profile Details", style::kCoiny, style::kWhite, {1025, 1140}, 90);
 
     PictureFrame = SH.GetSprite(ContentLayer, 1.3f, "PA_PlayerFrame.png", {1024, 925});
     PlayerPictureParts parts = BuildPlayerPicture(PictureFrame);
@@ -160,7 +159,7 @@ bool Profile::init() {
         ->setOpacity(255);
 
     NamePanel = SH.GetSprite(ContentLayer, 1.0f, "PD_NamePanel.png", {1024, 750});
-    NameField = TextField::create("", kCoiny, 44);
+    NameField = TextField::create("", style::kCoiny, 44);
     NameField->setMaxLength(kNameLength);
     NameField->setCursorEnabled(true);
     NameField->setString(Store().getString(key::PLAYERNAME));
@@ -180,20 +179,22 @@ bool Profile::init() {
 
 void Profile::BuildStatistics() {
     Sprite* played = SH.GetSprite(ContentLayer, 1.0f, "PD_GPlayed.png", {774, 535});
-    SH.GetLabel(ContentLayer, "Game Played", kCoiny, kWhite, {774, 625}, 50);
+    SH.GetLabel(ContentLayer, "Game Played", style::kCoiny, style::kWhite, {774, 625}, 50);
     Sprite* won = SH.GetSprite(ContentLayer, 1.0f, "PD_GWon.png", {1274, 535});
-    SH.GetLabel(ContentLayer, "Game Won", kCoiny, kWhite, {1274, 625}, 55);
+    SH.GetLabel(ContentLayer, "Game Won", style::kCoiny, style::kWhite, {1274, 625}, 55);
     Sprite* coins = SH.GetSprite(ContentLayer, 1.0f, "PD_Coin.png", {1024, 420});
 
     char text[32];
     std::snprintf(text, sizeof text, "%02d", Store().getInt(key::GAMEPLAYED));
-    PlayedLabel = SH.GetLabel(played, text, kCoiny, kWhite, SH.GetMid(played) + Vec2{35, 10}, 60);
+    PlayedLabel = SH.GetLabel(played, text, style::kCoiny, style::kWhite,
+                              SH.GetMid(played) + Vec2{35, 10}, 60);
     SH.SetFontScale(PlayedLabel, kStatWidth, 1);
     std::snprintf(text, sizeof text, "%02d", Store().getInt(key::GAMEWON));
-    WonLabel = SH.GetLabel(won, text, kCoiny, kWhite, SH.GetMid(won) + Vec2{20, 10}, 60);
+    WonLabel =
+        SH.GetLabel(won, text, style::kCoiny, style::kWhite, SH.GetMid(won) + Vec2{20, 10}, 60);
     SH.SetFontScale(WonLabel, kStatWidth, 1);
-    CoinsLabel = SH.GetLabel(coins, std::to_string(Store().getInt(key::TOTALCOINS)), kCoiny, kWhite,
-                             SH.GetMid(coins) + Vec2{35, 10}, 47);
+    CoinsLabel = SH.GetLabel(coins, std::to_string(Store().getInt(key::TOTALCOINS)), style::kCoiny,
+                             style::kWhite, SH.GetMid(coins) + Vec2{35, 10}, 47);
     SH.SetFontScale(CoinsLabel, kStatWidth, 1);
 }
 
@@ -202,7 +203,7 @@ void Profile::BuildAvatarList() {
     AvatarBG->setOpacity(0);
     AvatarPanel = SH.GetSprite(this, 0.0f, "Shop_Box.png", {1024, 768}, 11);
     AvatarClose = SH.GetSprite(AvatarPanel, 1.0f, "Shop_BackBtn.png", {1280, 790});
-    SH.GetLabel(AvatarPanel, "Select Avatar", kCoiny, kWhite, {685, 800}, 75);
+    SH.GetLabel(AvatarPanel, "Select Avatar", style::kCoiny, style::kWhite, {685, 800}, 75);
 
     AvatarScroll = ScrollView::create(kListView);
     AvatarScroll->setInnerContainerSize(kListInner);

@@ -9,14 +9,12 @@
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kCoinOutline{8, 76, 189, 255};
-constexpr Color4B kTileOutline{5, 35, 100, 255};
 constexpr int kVideoCoins = 2000;
 constexpr float kDragStep = 10;  // a move step beyond this in x or y makes the touch a drag
 
@@ -38,21 +36,23 @@ bool ShopScreen::init() {
     ContentLayer->setScale(1.4f);  // about the screen's middle
     addChild(ContentLayer);
 
-    Title = SH.GetLabel(ContentLayer, "Coins Store", "COINY-REGULAR.TTF", kWhite, {1025, 1140}, 90);
+    Title =
+        SH.GetLabel(ContentLayer, "Coins Store", style::kCoiny, style::kWhite, {1025, 1140}, 90);
 
     CoinPanel = SH.GetSprite(ContentLayer, 0.825f, "PA_CoinPanelB.png", {490, 1140});
-    CoinLabel = SH.GetLabel(CoinPanel, std::to_string(Balance()), "COINY-REGULAR.TTF", kWhite,
+    CoinLabel = SH.GetLabel(CoinPanel, std::to_string(Balance()), style::kCoiny, style::kWhite,
                             {140, SH.GetMid(CoinPanel).y + 20}, 60);
     CoinLabel->setAnchorPoint({0, 0.5f});
-    CoinLabel->enableOutline(kCoinOutline, 2);
+    CoinLabel->enableOutline(style::kCoinOutline, 2);
     SH.SetFontScale(CoinLabel, 225, 1);
 
     VideoTile = SH.GetSprite(ContentLayer, 1.0f, "Shop_Panel.png", {624, 525});
     SH.GetSprite(VideoTile, 1.0f, "Shop_Icon1.png", SH.GetMid(VideoTile));
-    SH.GetLabel(VideoTile, std::to_string(kVideoCoins), "COINY-REGULAR.TTF", kWhite, {155, 297}, 50)
-        ->enableOutline(kTileOutline, 2);
-    SH.GetLabel(VideoTile, "Watch Ad", "Roboto-Regular.ttf", kWhite, {150, 65}, 45)
-        ->enableOutline(kTileOutline, 2);
+    SH.GetLabel(VideoTile, std::to_string(kVideoCoins), style::kCoiny, style::kWhite, {155, 297},
+                50)
+        ->enableOutline(style::kTileOutline, 2);
+    SH.GetLabel(VideoTile, "Watch Ad", style::kRoboto, style::kWhite, {150, 65}, 45)
+        ->enableOutline(style::kTileOutline, 2);
     Sprite* badge = SH.GetSprite(VideoTile, 0.75f, "MS_FreeCoinBtnT.png", {25, 250});
     badge->setRotation(-30);
 

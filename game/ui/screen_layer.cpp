@@ -7,6 +7,7 @@
 #include "game/app/globals.h"
 #include "game/platform/custom_class.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 #include "game/ui/text_rooms.h"
 
 using namespace engine;
@@ -60,20 +61,20 @@ void ScreenLayer::BuildMessagePopup() {
     OkayButton->setPosition(600, 150);
     OkayButton->addTouchEventListener([this](Button* b, TouchEventType t) { event(b, t); });
     MsgPanel->addChild(OkayButton);
-    Label* okay = Label::createWithTTF("OKAY", "LilitaOne-Regular.ttf", 90);
-    okay->enableOutline({0, 38, 105, 255}, 2);
+    Label* okay = Label::createWithTTF("OKAY", style::kLilita, 90);
+    okay->enableOutline(style::kButtonOutline, 2);
     okay->setPosition(275, 120);
     OkayButton->addChild(okay);
     SH.FitText(okay, room::kButtonFace);
 
-    MsgTitle = Label::createWithTTF("", "LilitaOne-Regular.ttf", 90);
-    MsgTitle->enableShadow({0, 0, 0, 200}, {2, -2});
+    MsgTitle = Label::createWithTTF("", style::kLilita, 90);
+    MsgTitle->enableShadow(style::kTitleShadow, {2, -2});
     MsgTitle->setPosition(600, 780);
     MsgPanel->addChild(MsgTitle);
 
-    MsgBody = Label::createWithTTF("", "LilitaOne-Regular.ttf", 85, {1000, 400}, TextHAlign::Center,
+    MsgBody = Label::createWithTTF("", style::kLilita, 85, {1000, 400}, TextHAlign::Center,
                                    TextVAlign::Center);
-    MsgBody->enableOutline({0, 0, 0, 255}, 1);
+    MsgBody->enableOutline(style::kBlack, 1);
     MsgBody->setPosition(600, 455);
     MsgPanel->addChild(MsgBody);
 }
