@@ -40,6 +40,14 @@ class RenderQueue {
     }
     // Four vertices: bottom-left, bottom-right, top-left, top-right.
     void addQuad(const Texture* texture, BlendMode blend, const Vertex (&quad)[4]);
+    // The whole picture spread over a quad given by its corners on screen (bottom-left,
+    // bottom-right, top-left, top-right), every vertex in one colour. Every node that draws a
+    // picture comes through here.
+    void addPicture(const Texture* texture, BlendMode blend, Vec2 bl, Vec2 br, Vec2 tl, Vec2 tr,
+                    Color4B color);
+    // The same over `rect` of a node's own space, placed on screen by `world`.
+    void addPicture(const Texture* texture, BlendMode blend, const Affine& world, const Rect& rect,
+                    Color4B color);
     void beginClip(float alphaThreshold, bool inverted);
     void clipContent();
     void endClip();

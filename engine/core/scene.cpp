@@ -37,13 +37,8 @@ void LayerColor::draw(RenderQueue& queue, const Affine& world) {
     Size s = getContentSize();
     Color3B c = getColor();
     Color4B col{c.r, c.g, c.b, getOpacity()};
-    Vec2 bl = world.apply({0, 0}), br = world.apply({s.width, 0});
-    Vec2 tl = world.apply({0, s.height}), tr = world.apply({s.width, s.height});
-    const Vertex quad[4] = {{bl.x, bl.y, 0, 1, col},
-                            {br.x, br.y, 1, 1, col},
-                            {tl.x, tl.y, 0, 0, col},
-                            {tr.x, tr.y, 1, 0, col}};
-    queue.addQuad(TextureCache::shared().white(), BlendMode::Alpha, quad);
+    queue.addPicture(TextureCache::shared().white(), BlendMode::Alpha, world,
+                     {0, 0, s.width, s.height}, col);
 }
 
 }  // namespace engine

@@ -2,19 +2,6 @@
 
 namespace engine {
 
-namespace {
-void addTexturedQuad(RenderQueue& queue, const Texture* texture, BlendMode blend,
-                     const Affine& world, Size size, Color4B color) {
-    Vec2 bl = world.apply({0, 0}), br = world.apply({size.width, 0});
-    Vec2 tl = world.apply({0, size.height}), tr = world.apply({size.width, size.height});
-    const Vertex quad[4] = {{bl.x, bl.y, 0, 1, color},
-                            {br.x, br.y, 1, 1, color},
-                            {tl.x, tl.y, 0, 0, color},
-                            {tr.x, tr.y, 1, 0, color}};
-    queue.addQuad(texture, blend, quad);
-}
-}  // namespace
-
 Sprite::Sprite() {
     setAnchorPoint({0.5f, 0.5f});
 }
@@ -36,8 +23,9 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::draw(RenderQueue& queue, const Affine& world) {
     if (!texture_ || getOpacity() == 0) return;
     Color3B c = getColor();
-    addTexturedQuad(queue, texture_.get(), blend_, world, getContentSize(),
-                    {c.r, c.g, c.b, getOpacity()});
+    const Size size = getContentSize();
+    queue.addPicture(texture_.get(), blend_, world, {0, 0, size.width, size.height},
+                     {c.r, c.g, c.b, getOpacity()});
 }
 
 ClippingNode::ClippingNode(Node* stencil) : stencil_(stencil) {}

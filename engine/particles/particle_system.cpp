@@ -223,12 +223,8 @@ void ParticleSystem::drawParticles(RenderQueue& queue, const Affine& space) cons
         auto corner = [&](float x, float y) {
             return space.apply({c.x + x * cs + y * sn, c.y - x * sn + y * cs});
         };
-        Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), tr = corner(h, h);
-        const Vertex quad[4] = {{bl.x, bl.y, 0, 1, col},
-                                {br.x, br.y, 1, 1, col},
-                                {tl.x, tl.y, 0, 0, col},
-                                {tr.x, tr.y, 1, 0, col}};
-        queue.addQuad(texture_.get(), blend, quad);
+        queue.addPicture(texture_.get(), blend, corner(-h, -h), corner(h, -h), corner(-h, h),
+                         corner(h, h), col);
     }
 }
 

@@ -118,14 +118,7 @@ void Label::draw(RenderQueue& queue, const Affine& world) {
     }
     if (texture_->width() == 0 || texture_->height() == 0) return;
     Color4B col{255, 255, 255, getOpacity()};
-    Rect r = drawRect_;
-    Vec2 bl = world.apply({r.minX(), r.minY()}), br = world.apply({r.maxX(), r.minY()});
-    Vec2 tl = world.apply({r.minX(), r.maxY()}), tr = world.apply({r.maxX(), r.maxY()});
-    const Vertex quad[4] = {{bl.x, bl.y, 0, 1, col},
-                            {br.x, br.y, 1, 1, col},
-                            {tl.x, tl.y, 0, 0, col},
-                            {tr.x, tr.y, 1, 0, col}};
-    queue.addQuad(texture_.get(), BlendMode::Alpha, quad);
+    queue.addPicture(texture_.get(), BlendMode::Alpha, world, drawRect_, col);
 }
 
 }  // namespace engine

@@ -41,13 +41,7 @@ ScrollView* enclosingScrollView(const Node* node) {
 void drawPicture(RenderQueue& queue, const Texture* texture, BlendMode blend, const Affine& world,
                  Size size, Color4B color) {
     if (!texture || color.a == 0) return;
-    Vec2 bl = world.apply({0, 0}), br = world.apply({size.width, 0});
-    Vec2 tl = world.apply({0, size.height}), tr = world.apply({size.width, size.height});
-    const Vertex quad[4] = {{bl.x, bl.y, 0, 1, color},
-                            {br.x, br.y, 1, 1, color},
-                            {tl.x, tl.y, 0, 0, color},
-                            {tr.x, tr.y, 1, 0, color}};
-    queue.addQuad(texture, blend, quad);
+    queue.addPicture(texture, blend, world, {0, 0, size.width, size.height}, color);
 }
 
 void drawPictureCentred(RenderQueue& queue, const Texture* texture, const Affine& world, Size box,
