@@ -15,32 +15,32 @@ using Links = std::array<std::string, 10>;
 // Every global once: its type, its name and its value at process start. The definitions, the
 // reset to a fresh process and the driver's listing all come from this one list, in its order
 // (a global declared in globals.h but missing here does not link).
-#define VESKA_GLOBALS(X)                                    \
-    X(int, MUSIC, 1)                                        \
-    X(int, EFFECTFLAG, 1)                                   \
-    X(int, MODENO, 1)                                       \
-    X(bool, IPhone5, false)                                 \
-    X(bool, IPhone10, false)                                \
-    X(bool, ISNETWORK, false)                               \
-    X(bool, ISREWARDLOADED, false)                          \
-    X(bool, ISREWARDSHOWN, false)                           \
-    X(bool, ISRATEACTIVE, false)                            \
-    X(int, RATELEVELCOUNT, 0)                               \
-    X(bool, SHOWRATEFLAG, false)                            \
-    X(int, DAY, 0)                                          \
-    X(int, MONTH, 0)                                        \
-    X(int, YEAR, 0)                                         \
-    X(bool, ShopReturn, false)                              \
-    X(int, PROMOVAL, 0)                                     \
-    X(Links, PromoUrl, Links{})                             \
-    X(bool, SHOWAVATARSCREEN, false)                        \
-    X(Seats, PLAYERNAMENO, Seats{})                         \
-    X(Seats, PLAYERIMAGENO, Seats{})                        \
-    X(int, HANDS_1, 0)                                      \
-    X(int, HANDS_2, 0)                                      \
-    X(Seats, VESKA_1, Seats{})                              \
-    X(Seats, VESKA_2, Seats{})                              \
-    X(int, RESULT, 0)                                       \
+#define VESKA_GLOBALS(X)             \
+    X(int, MUSIC, 1)                 \
+    X(int, EFFECTFLAG, 1)            \
+    X(int, MODENO, 1)                \
+    X(bool, IPhone5, false)          \
+    X(bool, IPhone10, false)         \
+    X(bool, ISNETWORK, false)        \
+    X(bool, ISREWARDLOADED, false)   \
+    X(bool, ISREWARDSHOWN, false)    \
+    X(bool, ISRATEACTIVE, false)     \
+    X(int, RATELEVELCOUNT, 0)        \
+    X(bool, SHOWRATEFLAG, false)     \
+    X(int, DAY, 0)                   \
+    X(int, MONTH, 0)                 \
+    X(int, YEAR, 0)                  \
+    X(bool, ShopReturn, false)       \
+    X(int, PROMOVAL, 0)              \
+    X(Links, PromoUrl, Links{})      \
+    X(bool, SHOWAVATARSCREEN, false) \
+    X(Seats, PLAYERNAMENO, Seats{})  \
+    X(Seats, PLAYERIMAGENO, Seats{}) \
+    X(int, HANDS_1, 0)               \
+    X(int, HANDS_2, 0)               \
+    X(Seats, VESKA_1, Seats{})       \
+    X(Seats, VESKA_2, Seats{})       \
+    X(int, RESULT, 0)                \
     X(std::string, ClassName, HostPackagePath + "ADActivity")
 
 #define VESKA_DEFINE_GLOBAL(type, name, start) type name = start;
@@ -49,9 +49,15 @@ VESKA_GLOBALS(VESKA_DEFINE_GLOBAL)
 
 namespace {
 
-void put(std::ostream& o, int v) { o << v; }
-void put(std::ostream& o, bool v) { o << (v ? "true" : "false"); }
-void put(std::ostream& o, const std::string& v) { o << engine::jsonQuoted(v); }
+void put(std::ostream& o, int v) {
+    o << v;
+}
+void put(std::ostream& o, bool v) {
+    o << (v ? "true" : "false");
+}
+void put(std::ostream& o, const std::string& v) {
+    o << engine::jsonQuoted(v);
+}
 template <class T, std::size_t N>
 void put(std::ostream& o, const std::array<T, N>& a) {
     o << "[";
@@ -75,6 +81,12 @@ std::string GlobalsAsJson() {
 #undef VESKA_LIST_GLOBAL
     o << "}";
     return o.str();
+}
+
+LayerScale DeviceLayerScale() {
+    if (IPhone5) return {0.93f, 1.23f};
+    if (IPhone10) return {0.8f, 1.23f};
+    return {};
 }
 
 void ResetGlobals() {

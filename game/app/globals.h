@@ -36,6 +36,14 @@ extern std::string ClassName;                 // host class that all ad calls ad
 // A setting of ours, fictional like the rest of the host side.
 extern const std::string HostPackagePath;
 
+// The scale of a layer that covers the whole screen, by the screen's shape: (0.93, 1.23) on a
+// long screen (IPhone5), (0.8, 1.23) on a very long one (IPhone10), else (1, 1). Every screen
+// and the photo chooser's overlay take it.
+struct LayerScale {
+    float x = 1, y = 1;
+};
+LayerScale DeviceLayerScale();
+
 // Puts every global back to its value at process start (a fresh process, for tests and tools
 // that run several launches in one process).
 void ResetGlobals();

@@ -75,11 +75,8 @@ void ImagePicker::init() {
     }
 
     overlay_ = LayerColor::create({0, 0, 0, 125});
-    if (IPhone5) {
-        overlay_->setScale(0.93f, 1.23f);
-    } else if (IPhone10) {
-        overlay_->setScale(0.8f, 1.23f);
-    }
+    const LayerScale scale = DeviceLayerScale();
+    overlay_->setScale(scale.x, scale.y);
     Size visible = Director::shared().getVisibleSize();
     panel_ = Sprite::create("Profile_Panel.png");
     panel_->setAnchorPoint({0.5f, 0.5f});

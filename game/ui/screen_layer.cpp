@@ -26,13 +26,8 @@ bool ScreenLayer::InitScreen() {
 }
 
 void ScreenLayer::ApplyDeviceScale() {
-    if (IPhone5) {
-        setScale(0.93f, 1.23f);
-    } else if (IPhone10) {
-        setScale(0.8f, 1.23f);
-    } else {
-        setScale(1.0f);
-    }
+    const LayerScale s = DeviceLayerScale();
+    setScale(s.x, s.y);
 }
 
 bool ScreenLayer::onTouchBegan(Touch&) {

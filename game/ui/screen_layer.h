@@ -23,7 +23,7 @@ class ScreenLayer : public engine::Layer {
     // Registers the listeners and scales the layer for the device. False when the layer cannot
     // be set up (the screen's createScene then returns the scene without it).
     bool InitScreen();
-    // Per-device scale of the whole layer: IPhone5 (0.93, 1.23), else IPhone10 (0.8, 1.23).
+    // Per-device scale of the whole layer (DeviceLayerScale()).
     void ApplyDeviceScale();
 
     // --- Input -------------------------------------------------------------------------------

@@ -58,6 +58,28 @@ TEST_F(ImagePickerTest, ComesInAfterATenthOfASecondAboveEverything) {
     EXPECT_EQ(ImagePicker::getInstance()->overlay()->getOpacity(), 125);
 }
 
+// On long screens the overlay is scaled as every screen's layer is, so its panel lies where
+// the screen's own popups lie.
+TEST(ImagePickerShape, OverlayTakesTheScreensLayerScale) {
+    struct Case {
+        float width, height, scaleX, scaleY;
+    };
+    for (const Case& c :
+         {Case{2048, 1536, 1, 1}, Case{1920, 1080, 0.93f, 1.23f}, Case{2400, 1200, 0.8f, 1.23f}}) {
+        headless::HeadlessGame game;
+        game.setFrame(c.width, c.height);
+        game.start();
+        game.wait(0.1);
+        ImagePicker::getInstance()->callImagePickerWithPhotoAndCamera([](std::string) {});
+        game.wait(0.5);
+        const Node* overlay = ImagePicker::getInstance()->overlay();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_FLOAT_EQ(overlay->getScaleX(), c.scaleX) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(overlay->getScaleY(), c.scaleY) << c.width << "x" << c.height;
+        ImagePicker::destoryInstance();
+    }
+}
+
 TEST_F(ImagePickerTest, GalleryAndCameraKeepItOpenAndCallTheHost) {
     std::vector<std::string> paths;
     open(&paths);
