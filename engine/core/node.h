@@ -149,15 +149,18 @@ class Node : public Ref {
     // True when this node and every ancestor are visible.
     bool isShown() const;
 
-    // Engine bookkeeping: the node's actions (owned by the action manager's list).
-    std::vector<Ptr<Action>>& actionList() { return actions_; }
-    int eventListenerCount = 0;  // maintained by the event dispatcher
-
   protected:
     // Visits of subclasses that wrap their children (clipping) use these.
     void visitChildren(RenderQueue& queue, const Affine& world, bool below);
 
   private:
+    // Engine bookkeeping, kept by the engine alone: the node's running actions (the action
+    // manager's list for it) and how many listeners the event dispatcher holds for it.
+    friend class ActionManager;
+    friend class EventDispatcher;
+    std::vector<Ptr<Action>>& actionList() { return actions_; }
+    int eventListenerCount = 0;
+
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
