@@ -27,8 +27,7 @@ void cardBase(Canvas& c) {
 }
 
 // Rank and suit in one corner; the other corner is the same turned half round.
-void corner(Canvas& c, int s, int n) {
-    Rgb col = suitColour(s);
+void corner(Canvas& c, int s, int n, Rgb col) {
     Canvas::TextStyle st;
     st.face = Face::Display;
     st.size = 52;
@@ -38,7 +37,7 @@ void corner(Canvas& c, int s, int n) {
     suit(c, s, 25, 168, 30, col);
 }
 
-void pip(Canvas& c, int s, double x, double y, double size) {
+void pip(Canvas& c, int s, double x, double y, double size, Rgb col) {
     if (y < kH / 2.0 - 1) {
         cairo_t* cr = c.cr();
         cairo_save(cr);
@@ -46,14 +45,14 @@ void pip(Canvas& c, int s, double x, double y, double size) {
         cairo_rotate(cr, M_PI);
         cairo_translate(cr, -x, -c.Y(y));
         // Below the middle the pip stands on its head.
-        suit(c, s, x, y, size, suitColour(s));
+        suit(c, s, x, y, size, col);
         cairo_restore(cr);
     } else {
-        suit(c, s, x, y, size, suitColour(s));
+        suit(c, s, x, y, size, col);
     }
 }
 
-void pips(Canvas& c, int s, int n) {
+void pips(Canvas& c, int s, int n, Rgb col) {
     const double L = 67, M = 90, R = 113;
     const double t = 210, b = 40, m = 125;
     struct P {
@@ -99,7 +98,7 @@ void pips(Canvas& c, int s, int n) {
             p.push_back({M, 71});
             break;
     }
-    for (const P& q : p) pip(c, s, q.x, q.y, 32);
+    for (const P& q : p) pip(c, s, q.x, q.y, 32, col);
 }
 
 void crown(Canvas& c, double cx, double cy, double w, int points, Rgb col) {
@@ -124,9 +123,8 @@ void crown(Canvas& c, double cx, double cy, double w, int points, Rgb col) {
 
 // Half of a court card: a royal bust standing on the middle line; the card shows it twice,
 // the second copy turned half round, as printed court cards do.
-void courtBust(Canvas& c, int s, int n) {
+void courtBust(Canvas& c, int s, int n, Rgb col) {
     cairo_t* cr = c.cr();
-    Rgb col = suitColour(s);
     Rgb robe = s == 2 || s == 3 ? hex(0xc0392b) : hex(0x24408e);
     Rgb skin = hex(0xf1c9a0), hair = n == 12 ? hex(0x3a2212) : hex(0x5a3a1a);
     // Drawn a little larger than its coordinates, about the middle of the card.
@@ -193,9 +191,8 @@ void courtBust(Canvas& c, int s, int n) {
     cairo_restore(cr);
 }
 
-void faceCard(Canvas& c, int s, int n) {
+void faceCard(Canvas& c, int s, int n, Rgb col) {
     cairo_t* cr = c.cr();
-    Rgb col = suitColour(s);
     Rgb tint = s == 2 || s == 3 ? hex(0xfde3e3) : hex(0xe3e8f5);
     c.roundRect(48, 30, 84, 190, 8);
     c.fillVertical(tint, hex(0xffffff), 30, 220, true);
@@ -203,10 +200,10 @@ void faceCard(Canvas& c, int s, int n) {
     cairo_save(cr);
     c.roundRect(50, 32, 80, 186, 7);
     cairo_clip(cr);
-    courtBust(c, s, n);
+    courtBust(c, s, n, col);
     cairo_translate(cr, kW, kH);
     cairo_rotate(cr, M_PI);
-    courtBust(c, s, n);
+    courtBust(c, s, n, col);
     cairo_restore(cr);
     c.roundRect(52, 123, 76, 4, 1);
     c.fill(hex(0xc9a23a));
@@ -214,8 +211,7 @@ void faceCard(Canvas& c, int s, int n) {
     c.stroke(col, 1.2);
 }
 
-void ace(Canvas& c, int s) {
-    Rgb col = suitColour(s);
+void ace(Canvas& c, int s, Rgb col) {
     c.circle(90, 125, 50);
     c.stroke(hex(0xc9a23a, 0.8), 3);
     c.circle(90, 125, 44);
@@ -223,20 +219,28 @@ void ace(Canvas& c, int s) {
     suit(c, s, 90, 125, s == 1 ? 74 : 66, col);
 }
 
-void drawFace(Canvas& c, int s, int n) {
+// The four-colour deck: spades black, diamonds blue, hearts red, clubs green, so no two suits
+// share a colour.
+Rgb fourColour(int s) {
+    static const Rgb inks[5] = {{}, hex(0x16161e), hex(0x1f5fd2), hex(0xd21f2b), hex(0x138a36)};
+    return inks[s];
+}
+
+void drawFace(Canvas& c, int s, int n, bool four) {
+    const Rgb col = four ? fourColour(s) : suitColour(s);
     cardBase(c);
     if (n == 1)
-        ace(c, s);
+        ace(c, s, col);
     else if (n >= 11)
-        faceCard(c, s, n);
+        faceCard(c, s, n, col);
     else
-        pips(c, s, n);
-    corner(c, s, n);
+        pips(c, s, n, col);
+    corner(c, s, n, col);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, kW, kH);
     cairo_rotate(cr, M_PI);
-    corner(c, s, n);
+    corner(c, s, n, col);
     cairo_restore(cr);
 }
 
@@ -291,7 +295,7 @@ void paintScaled(Canvas& dst, const Canvas& src, double cx, double cy, double sc
 
 void paintCard(Canvas& dst, int s, int n, double cx, double cy, double scale, double rot) {
     Canvas card(kW, kH);
-    drawFace(card, s, n);
+    drawFace(card, s, n, false);
     cairo_surface_flush(card.surface());
     paintScaled(dst, card, cx, cy, scale, rot);
 }
@@ -310,7 +314,15 @@ void addCardPictures(Assets& out) {
             picture(out, "PA_Card_" + std::to_string(s) + "_" + std::to_string(n) + ".png", kW, kH,
                     std::string(rankText(n)) + " of " + suitNames[s] +
                         "; the fan steps 125, leaving the left part with the index in view",
-                    [s, n](Canvas& c) { drawFace(c, s, n); });
+                    [s, n](Canvas& c) { drawFace(c, s, n, false); });
+    // The same faces in four suit colours, under the same names in their own folder, which the
+    // four-colour option puts first in the search paths.
+    for (int s = 1; s <= 4; ++s)
+        for (int n = 1; n <= 13; ++n)
+            picture(out,
+                    "deck4/PA_Card_" + std::to_string(s) + "_" + std::to_string(n) + ".png", kW,
+                    kH, std::string(rankText(n)) + " of " + suitNames[s] + ", four-colour deck",
+                    [s, n](Canvas& c) { drawFace(c, s, n, true); });
     picture(out, "PA_CardBack.png", kW, kH, "card back, the same size as the faces",
             [](Canvas& c) { drawBack(c); });
 }

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
               [](const Asset& x, const Asset& y) { return x.name < y.name; });
 
     std::error_code ec;
-    fs::create_directories(fs::path(out) / "fonts", ec);
+    for (const char* folder : {"fonts", "deck4"}) fs::create_directories(fs::path(out) / folder, ec);
     if (ec) {
         std::fprintf(stderr, "assetgen: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
         return 1;

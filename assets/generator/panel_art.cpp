@@ -99,6 +99,21 @@ void addPanelPictures(Assets& out) {
                 c.fill(hex(0xf7c948, 0.6));
             });
 
+    picture(out, "MS_OptionsPanel.png", 1300, 1180,
+            "options panel: title at (650, 1050) over the line at y 985, rows from y 895 down "
+            "105 apart (their names from x 110, their values at x 1000), close button at "
+            "(1210, 1090), room for seven rows above the How to play button at (650, 130)",
+            [](Canvas& c) {
+                woodPanel(c, 6, 6, 1288, 1168, 56, 40, 62);
+                cornerPips(c, 46, 46, 1208, 1088, 40);
+                c.roundRect(120, 985, 1060, 6, 3);
+                c.fill(hex(0xf7c948, 0.6));
+            });
+
+    picture(out, "MS_OptionValue.png", 380, 96,
+            "value of an options row at x 1000 of the options panel; its text at the middle",
+            [](Canvas& c) { c.glossyPlate(6, 6, 368, 84, 40, blue, 5, navy); });
+
     picture(out, "MsgOkay.png", 550, 250,
             "popup button; its label sits at (275, 120) to (275, 140), two-line labels at "
             "(250, 130)",
@@ -107,8 +122,18 @@ void addPanelPictures(Assets& out) {
     picture(out, "Shop_Box.png", 1380, 880,
             "store and profile box: avatar list view 1355 x 690 at (10, 27), title at "
             "(685, 800), close button at (1280, 790); as the profile card its content-layer "
-            "children run from y 420 to 1140 around (1024, 768)",
-            [](Canvas& c) { woodPanel(c, 4, 4, 1372, 872, 50, 36, 71); });
+            "children run from y 420 to 1140 around (1024, 768): the titles (y 800 here, 812 on "
+            "the card) stand on a plate across the top of the frame, from x 360 to 1020 and "
+            "y 756 to 874",
+            [](Canvas& c) {
+                woodPanel(c, 4, 4, 1372, 872, 50, 36, 71);
+                c.roundRect(360, 756, 660, 118, 34);
+                c.shadowOfPath(0, -5, 6, 0.45);
+                c.roundRect(360, 756, 660, 118, 34);
+                c.fillVertical(hex(0x0b2a4f), hex(0x1e4c8c), 756, 874);
+                c.roundRect(360, 756, 660, 118, 34);
+                c.stroke(gold, 5);
+            });
 
     picture(out, "Shop_BackBtn.png", 120, 120, "close button in the top-right corner of Shop_Box",
             [](Canvas& c) {

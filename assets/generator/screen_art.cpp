@@ -266,6 +266,29 @@ void addScreenPictures(Assets& out) {
         });
     }
 
+    picture(out, "MS_Options.png", 170, 170,
+            "options button (a gear) at the foot of the main screen, between Play and free coins",
+            [](Canvas& c) {
+                roundButton(c, 85, 85, 80, blue);
+                cairo_t* cr = c.cr();
+                cairo_save(cr);
+                cairo_translate(cr, 85, c.Y(85));
+                for (int tooth = 0; tooth < 8; ++tooth) {
+                    cairo_save(cr);
+                    cairo_rotate(cr, tooth * M_PI / 4);
+                    cairo_rectangle(cr, -11, -50, 22, 24);
+                    cairo_restore(cr);
+                }
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 0, 0, 36, 0, 2 * M_PI);
+                cairo_set_source_rgb(cr, 1, 1, 1);
+                cairo_fill(cr);
+                cairo_arc(cr, 0, 0, 15, 0, 2 * M_PI);
+                cairo_set_source_rgb(cr, navy.r, navy.g, navy.b);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            });
+
     picture(out, "MS_FreeCoinBtnB.png", 330, 140,
             "free-coins button (shown at 1.3); its sign sits at (75, 100) on the left",
             [](Canvas& c) {

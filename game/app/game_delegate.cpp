@@ -15,6 +15,7 @@
 #include "game/platform/custom_class.h"
 #include "game/platform/device_services.h"
 #include "game/screens/navigation.h"
+#include "game/screens/options_panel.h"
 
 using namespace engine;
 
@@ -174,6 +175,7 @@ bool GameDelegate::applicationDidFinishLaunching() {
     CustomClass::init();
 
     // 11. First screen, without a transition.
+    ApplyCardDeck();  // the deck chosen in the options
     director.runWithScene(CreateFirstScene());
     return true;
 }

@@ -29,4 +29,8 @@ inline constexpr const char* RATELEVELCOUNT = "RATELEVELCOUNT";
 inline constexpr const char* DAY = "DAY";
 inline constexpr const char* MONTH = "MONTH";
 inline constexpr const char* YEAR = "YEAR";
+
+// The options panel's choices (game/screens/options_panel.h), each an int: the number of the
+// chosen value. Absent, 0, is the game as it always played.
+inline constexpr const char* OPTFOURCOLOUR = "OPTFOURCOLOUR";  // 1: four suit colours
 }  // namespace key

@@ -100,6 +100,7 @@ bool MainScreen::init() {
     BuildMessagePopup();
     BuildFreeCoinPopup();
     BuildTutorialPopup();
+    BuildOptions();
     scheduleUpdate();
     StartAnimations();
     OpeningActions();
@@ -149,6 +150,14 @@ void MainScreen::BuildFreeCoinPopup() {
 
     PopupTitle(FreeCoinPanel, "Free Coins!", style::kCoiny);
     PopupBody(FreeCoinPanel, "Watch full video ad \n\n to earn 2000 free coins", {600, 465});
+}
+
+// The gear sits in the free stretch between Play and the free-coins button, clear of every
+// other control in each screen class; its panel is built closed.
+void MainScreen::BuildOptions() {
+    OptionsButton =
+        SH.GetSprite(this, 1.0f, "MS_Options.png", {1430, TallScreen() ? 250.0f : 110.0f});
+    Options.Build(this);
 }
 
 void MainScreen::BuildTutorialPopup() {
@@ -245,6 +254,8 @@ bool MainScreen::onTouchBegan(Touch& touch) {
         TutorialTap(touch);
     } else if (FreeCoinPanel->getScale() == 1.0f) {
         FreeCoinTap(touch);
+    } else if (Options.IsShown()) {
+        Options.Tap(touch);
     } else {
         ScreenTap(touch);
     }
@@ -363,6 +374,10 @@ void MainScreen::ScreenTap(const Touch& touch) {
             TouchLock = true;
             PushScene(CreateLevelScene(), 0.25f);
         }
+    } else if (!TouchLock && Hit(OptionsButton, p)) {
+        ButtonPress(OptionsButton);
+        PlayTap();
+        Options.Open();
     }
 }
 
@@ -394,6 +409,11 @@ void MainScreen::SoundSwitch() {
 
 void MainScreen::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back) return;
+    // The back key closes the options panel first; only then does it leave the game.
+    if (Options.IsShown()) {
+        if (Options.IsOpen()) Options.Close();
+        return;
+    }
     LocalNotification::show("", 1, 1);
     Director::shared().end();
 }

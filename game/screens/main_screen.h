@@ -5,6 +5,7 @@
 // may ask it to show the rating prompt. The back key leaves the game from here.
 
 #include "engine/ui/label.h"
+#include "game/screens/options_panel.h"
 #include "game/ui/screen_layer.h"
 
 class MainScreen : public ScreenLayer {
@@ -53,10 +54,14 @@ class MainScreen : public ScreenLayer {
     engine::Sprite* RatePanel = nullptr;
     engine::Sprite* RateNowButton = nullptr;
     engine::Sprite* LaterButton = nullptr;
+    // The options: the gear at the foot of the screen and its panel.
+    engine::Sprite* OptionsButton = nullptr;
+    OptionsPanel Options;
 
   private:
     void BuildFreeCoinPopup();
     void BuildTutorialPopup();
+    void BuildOptions();
     void StartAnimations();
     void OpeningActions();
 

@@ -4,6 +4,7 @@
 #include "game/screens/level_screen.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/profile.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/shop_screen.h"
 #include "game/screens/tutorial.h"
 
@@ -27,4 +28,7 @@ engine::Scene* CreateProfileScene() {
 }
 engine::Scene* CreateTutorialScene() {
     return Tutorial::createScene();
+}
+engine::Scene* CreateRulesScene() {
+    return RulesScreen::createScene();
 }

@@ -14,3 +14,4 @@ engine::Scene* CreateResultScene();    // LevelComp: the game result popup
 engine::Scene* CreateShopScene();      // ShopScreen: the coin store
 engine::Scene* CreateProfileScene();   // Profile
 engine::Scene* CreateTutorialScene();  // Tutorial
+engine::Scene* CreateRulesScene();     // RulesScreen: how to play, pushed over its caller

@@ -171,6 +171,9 @@ void Tutorial::BuildTutorialMessage() {
     MsgBody->setPosition(600, 460);
     MsgPanel->addChild(MsgBody);
     MsgTitle->setString(kTitle);
+    // "How to play" on the last explanation: a small help button at the title's right.
+    RulesButton = SH.GetSprite(MsgPanel, 0.6f, "MS_Help.png", {1040, 780});
+    RulesButton->setVisible(false);
 }
 
 // --- Touches ---------------------------------------------------------------------------------
@@ -183,6 +186,14 @@ bool Tutorial::onTouchBegan(Touch& touch) {
         PlayTap();
         SkipLock = true;
         ReplaceScene(CreateMainScene(), 0.25f);
+        return true;
+    }
+    if (RulesButton->isVisible() && MsgPanel->getTag() == kMsgOpen && !SkipLock &&
+        Hit(RulesButton, TouchIn(MsgPanel, touch))) {
+        RulesButton->runAction(
+            Sequence::create({ScaleTo::create(0.1f, 0.54f), ScaleTo::create(0.1f, 0.6f)}));
+        PlayTap();
+        PushScene(CreateRulesScene(), 0);
         return true;
     }
     if (MessageIdle() && !SkipLock) CardTouch(p);
@@ -251,6 +262,7 @@ void Tutorial::event(Node* sender, TouchEventType type) {
             CloseThen([this] { WriteFinalScorecard(); });
             break;
         default:
+            RulesButton->setVisible(false);
             // The last explanation stays on screen while the result popup comes up.
             scheduleOnce(
                 [this](float) {
@@ -306,4 +318,6 @@ void Tutorial::WriteFinalScorecard() {
     MessageAfter(
         "Great! You are going good and game continues likewise. Let's check final scorecard!",
         0.25f);
+    // The last explanation offers the whole rules before the scorecard.
+    RulesButton->setVisible(true);
 }

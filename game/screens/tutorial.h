@@ -40,6 +40,7 @@ class Tutorial : public TableBase {
     bool skipLock() const { return SkipLock; }
     engine::Sprite* skipBtn() const { return SkipBtn; }
     engine::Label* instructionLabel() const { return InstructionLabel; }
+    engine::Sprite* rulesButton() const { return RulesButton; }
 
   private:
     // --- The tutorial's own ------------------------------------------------------------------
@@ -48,6 +49,7 @@ class Tutorial : public TableBase {
     bool SkipLock = false;
     engine::Sprite* SkipBtn = nullptr;
     engine::Label* InstructionLabel = nullptr;  // the hide prompt on the table
+    engine::Sprite* RulesButton = nullptr;      // "How to play" on the last explanation
 
     // Build (tutorial.cpp).
     void SetFixedCards();

@@ -134,7 +134,7 @@ bool HeadlessGame::showScreen(const std::string& name) {
         {"MainScreen", CreateMainScene},   {"LevelScreen", CreateLevelScene},
         {"PlayArea", CreateTableScene},    {"LevelComp", CreateResultScene},
         {"ShopScreen", CreateShopScene},   {"Profile", CreateProfileScene},
-        {"Tutorial", CreateTutorialScene},
+        {"Tutorial", CreateTutorialScene}, {"RulesScreen", CreateRulesScene},
     };
     auto found = screens.find(name);
     if (found == screens.end()) return false;

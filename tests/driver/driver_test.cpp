@@ -146,3 +146,47 @@ TEST(Driver, HostAnswersComeFromTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// The middle of the first shown node with this text, in design units.
+bool centreOf(const json::Value& dump, const std::string& text, double& x, double& y) {
+    for (const auto& n : at(dump, "nodes")) {
+        if (at(n, "text").get<std::string>() != text || !at(n, "shown").get<bool>()) continue;
+        const auto& b = at(n, "box");
+        x = (b[0].get<double>() + b[2].get<double>()) / 2;
+        y = (b[1].get<double>() + b[3].get<double>()) / 2;
+        return true;
+    }
+    return false;
+}
+
+TEST(Driver, TheOptionsPanelShowsInTheDumpAndTakesTaps) {
+    const std::string start = "set ISTUTORIAL bool true\nseed 1\nstart\nwait 0.2\n";
+    DriverRun closed = drive(start + "dump\n");
+    ASSERT_EQ(closed.lines.size(), 1u) << closed.err;
+    std::string gear;
+    double gx = 0, gy = 0;
+    for (const auto& n : at(closed.lines[0], "nodes")) {
+        if (at(n, "file").get<std::string>() != "MS_Options.png") continue;
+        const auto& b = at(n, "box");
+        gx = (b[0].get<double>() + b[2].get<double>()) / 2;
+        gy = (b[1].get<double>() + b[3].get<double>()) / 2;
+        gear = "tap " + std::to_string(gx) + " " + std::to_string(gy) + "\n";
+    }
+    ASSERT_FALSE(gear.empty()) << "the gear is on the main screen";
+
+    DriverRun open = drive(start + gear + "wait 0.5\ndump\n");
+    ASSERT_EQ(open.lines.size(), 1u) << open.err;
+    double x = 0, y = 0;
+    ASSERT_TRUE(centreOf(open.lines[0], "Four-colour deck", x, y));
+    ASSERT_TRUE(centreOf(open.lines[0], "Off", x, y));
+    const std::string on = "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+
+    DriverRun chosen = drive(start + gear + "wait 0.5\n" + on + "wait 0.3\nsettings\ndump\n");
+    ASSERT_EQ(chosen.lines.size(), 2u) << chosen.err;
+    EXPECT_EQ(at(at(chosen.lines[0], "OPTFOURCOLOUR"), "value").get<double>(), 1);
+    EXPECT_TRUE(centreOf(chosen.lines[1], "On", x, y));
+}
+
+}  // namespace

@@ -33,6 +33,7 @@
 #include "game/screens/level_screen.h"
 #include "game/screens/main_screen.h"
 #include "game/screens/profile.h"
+#include "game/screens/rules_screen.h"
 #include "game/screens/shop_screen.h"
 #include "game/screens/tutorial.h"
 #include "hosts/headless/headless_game.h"
@@ -70,6 +71,9 @@ const std::map<std::string, TextRoom>& Rooms() {
         {"PD_NamePanel.png", {{9, 4, 441, 76}}},
         // Inside the wooden frame.
         {"QuitPopB.png", {{46, 46, 728, 508}}},
+        {"MS_OptionsPanel.png", {{62, 62, 1176, 1056}, 985, 991}},
+        // Inside the frame, and on the title plate across its top.
+        {"Shop_Box.png", {{40, 40, 1300, 836}}},
     };
     return rooms;
 }
@@ -402,13 +406,14 @@ TEST_P(Layout, MainScreenAndItsPopups) {
             CheckPopup(m, m->FreeCoinPanel, 1, "free coins");
             CheckPopup(m, m->TutorialPanel, 1, "tutorial offer");
             CheckPopup(m, m->RatePanel, 1, "rating prompt");
+            CheckPopup(m, m->Options.Panel, 1, "options panel");
             CheckMessages(m, "main screen");
         }
         CheckPopup(m, m->PromoPanel, 2, "promo " + std::to_string(promo), m->PromoBG);
     }
 }
 
-TEST_P(Layout, ModeSelectionStoreAndProfile) {
+TEST_P(Layout, ModeSelectionStoreProfileAndRules) {
     LevelScreen* level = Open<LevelScreen>("LevelScreen");
     ASSERT_NE(level, nullptr);
     Check("mode selection");
@@ -424,6 +429,9 @@ TEST_P(Layout, ModeSelectionStoreAndProfile) {
     ASSERT_NE(profile, nullptr);
     Check("profile");
     CheckPopup(profile, profile->AvatarPanel, 1.3f, "avatar list", profile->AvatarBG);
+
+    ASSERT_NE(Open<RulesScreen>("RulesScreen"), nullptr);
+    Check("rules page");
 }
 
 TEST_P(Layout, ResultPopupWonAndLost) {

@@ -421,3 +421,29 @@ TEST(Tutorial, SeatsShowThePlayerAsYouAndThreeDifferentComputerPlayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tutorial, TheLastExplanationOffersTheRulesAndTheScriptGoesOnAfterThem) {
+    TutorialRun run;
+    run.toSecondPlay();
+    EXPECT_FALSE(run.t->rulesButton()->isVisible());
+    run.tapCard(kTenOfSpades);
+    for (int i = 0; i < 2; ++i) {
+        run.okay();
+        EXPECT_FALSE(run.t->rulesButton()->isVisible()) << "only the last explanation has it";
+    }
+    ASSERT_TRUE(run.waitUntil([&] { return run.messageOpen(); }, 15));
+    ASSERT_TRUE(run.t->rulesButton()->isVisible());
+    run.game.tap(HeadlessGame::screenCentre(run.t->rulesButton()));
+    run.game.wait(0.1);
+    ASSERT_EQ(RunningType(), "RulesScreen");
+    run.game.back();
+    run.game.wait(0.1);
+    ASSERT_EQ(RunningType(), "Tutorial");
+    EXPECT_TRUE(run.messageOpen()) << "the explanation waits for its OKAY";
+    run.okay();
+    EXPECT_TRUE(run.waitUntil([] { return RunningType() == "LevelComp"; }, 5));
+}
+
+}  // namespace
