@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -316,9 +317,55 @@ void Canvas::grain(uint64_t seed, double amount, bool mono) {
     cairo_surface_mark_dirty(surf_);
 }
 
+// The picture in the smallest form that holds it exactly, so the game knows from the header
+// what it need not do: one colour as a one-entry palette (drawn as a colour, never decoded),
+// no transparency as RGB (uploaded without premultiplying, a quarter less to inflate),
+// anything else as RGBA. Pixels are un-premultiplied with rounding, as before.
 bool Canvas::savePng(const std::string& path) const {
     cairo_surface_flush(surf_);
-    return cairo_surface_write_to_png(surf_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const unsigned char* data = cairo_image_surface_get_data(surf_);
+    const int stride = cairo_image_surface_get_stride(surf_);
+    const std::size_t n = static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_);
+    std::vector<std::uint8_t> rgba(n * 4);
+    bool opaque = true, flat = true;
+    for (int y = 0; y < h_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        std::uint8_t* out = &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) * 4];
+        for (int x = 0; x < w_; ++x, out += 4) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            if (a == 0) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    out[c] = static_cast<std::uint8_t>((((p >> (16 - 8 * c)) & 255) * 255 + a / 2) / a);
+                out[3] = static_cast<std::uint8_t>(a);
+            }
+            opaque = opaque && a == 255;
+            flat = flat && std::equal(out, out + 4, rgba.data());
+        }
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(w_);
+    png.height = static_cast<png_uint_32>(h_);
+    int ok;
+    if (flat) {
+        png.format = PNG_FORMAT_RGBA_COLORMAP;
+        png.colormap_entries = 1;
+        std::vector<std::uint8_t> indices(n, 0);
+        ok = png_image_write_to_file(&png, path.c_str(), 0, indices.data(), 0, rgba.data());
+    } else if (opaque) {
+        png.format = PNG_FORMAT_RGB;
+        std::vector<std::uint8_t> rgb(n * 3);
+        for (std::size_t i = 0; i < n; ++i) std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
+        ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
+    } else {
+        png.format = PNG_FORMAT_RGBA;
+        ok = png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr);
+    }
+    png_image_free(&png);
+    return ok != 0;
 }
 
 bool Canvas::saveJpeg(const std::string& path, int quality) const {

@@ -23,6 +23,12 @@ Texture::Texture(std::string name, std::string path, int width, int height)
       loaded_(false),
       placeholder_(false) {}
 
+Texture::Texture(std::string name, std::string path, int width, int height, Color4B flat)
+    : Texture(std::move(name), std::move(path), width, height) {
+    flat_ = true;
+    flatColour_ = flat;
+}
+
 const std::vector<std::uint8_t>& Texture::pixels() const {
     if (!loaded_) load();
     return rgba_;
@@ -30,6 +36,18 @@ const std::vector<std::uint8_t>& Texture::pixels() const {
 
 void Texture::load() const {
     loaded_ = true;
+    if (flat_) {
+        const Color4B c = flatColour_;
+        rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+        for (std::size_t i = 0; i < rgba_.size(); i += 4) {
+            rgba_[i] = c.r;
+            rgba_[i + 1] = c.g;
+            rgba_[i + 2] = c.b;
+            rgba_[i + 3] = c.a;
+        }
+        opaque_ = c.a == 255;
+        return;
+    }
     std::string error;
     std::optional<Image> image = decodeImageFile(path_, ImageLimits{}, &error);
     if (image && (image->width != width_ || image->height != height_)) {
@@ -59,6 +77,7 @@ void Texture::releasePixels() const {
 
 std::uint8_t Texture::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (flat_) return flatColour_.a;
     std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                      static_cast<std::size_t>(x)) *
                         4 +
@@ -70,6 +89,7 @@ std::uint8_t Texture::alphaAt(int x, int y) const {
 void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
     path_.clear();  // these pixels are the picture now
     loaded_ = true;
+    flat_ = false;
     placeholder_ = false;
     opaque_ = false;
     width_ = width;
@@ -96,7 +116,10 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
         size = probeImageFile(path, ImageLimits{}, &error);
     }
     Texture* texture;
-    if (size) {
+    if (size && size->flat) {
+        const std::uint8_t* c = size->colour;
+        texture = new Texture(fileOrPath, path, size->width, size->height, {c[0], c[1], c[2], c[3]});
+    } else if (size) {
         texture = new Texture(fileOrPath, path, size->width, size->height);
     } else {
         std::fprintf(stderr, "[picture] cannot load \"%s\": %s; showing a placeholder\n",

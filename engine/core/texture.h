@@ -3,7 +3,8 @@
 // Pictures come from the texture cache by file name. The cache reads only a file's header: the
 // size is known at once (so layout, anchors and touch areas never wait), and the pixels are
 // decoded the first time something asks for them, which for a picture waiting at scale 0 or
-// hidden is when it first shows, and with the null renderer never. A renderer that has its
+// hidden is when it first shows, and with the null renderer never. A picture of one colour
+// (the asset generator writes those as a one-entry palette) is never decoded at all. A renderer that has its
 // own copy may let the pixels of a file go again; they are decoded anew if asked for.
 // A missing or undecodable picture logs one line naming it and yields a loud placeholder, so
 // the game goes on.
@@ -24,6 +25,8 @@ class Texture : public Ref {
             bool placeholder = false);
     // A picture file of a known size, decoded when its pixels are first asked for.
     Texture(std::string name, std::string path, int width, int height);
+    // A picture file of one colour (straight alpha): never decoded; renderers draw the colour.
+    Texture(std::string name, std::string path, int width, int height, Color4B flat);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -35,6 +38,9 @@ class Texture : public Ref {
     bool isPlaceholder() const { return placeholder_; }
     // Every pixel is opaque by the file's type (known once the pixels are in).
     bool isOpaque() const { return opaque_; }
+    // Every pixel is flatColour(); pixels() would only repeat it.
+    bool isFlat() const { return flat_; }
+    Color4B flatColour() const { return flatColour_; }
     // The pixels are in memory (a picture file's are not until asked for, nor once let go).
     bool hasPixels() const { return loaded_; }
     // Lets the pixels of a picture file go (a renderer holds its own copy); no-op for pixels
@@ -61,6 +67,8 @@ class Texture : public Ref {
     mutable bool loaded_ = true;
     mutable bool placeholder_;
     mutable bool opaque_ = false;
+    bool flat_ = false;
+    Color4B flatColour_{};
     std::uint64_t version_ = 1;
 };
 

@@ -308,6 +308,28 @@ std::optional<ImageSize> probeImage(std::span<const std::uint8_t> header, const 
         }
         w = bigEndian(&header[16], 4);
         h = bigEndian(&header[20], 4);
+        if (header.size() >= 33 && header[25] == 3) {  // colour type 3: palette
+            // The chunks before the pixels: the palette and its transparency.
+            std::size_t pos = 33, entries = 0;
+            std::uint8_t colour[4] = {0, 0, 0, 255};
+            while (pos + 8 <= header.size()) {
+                std::size_t len = bigEndian(&header[pos], 4);
+                const std::uint8_t* type = &header[pos + 4];
+                const std::uint8_t* data = &header[pos + 8];
+                if (std::equal(type, type + 4, "IDAT") || pos + 12 + len > header.size()) break;
+                if (std::equal(type, type + 4, "PLTE") && len >= 3) {
+                    entries = len / 3;
+                    std::copy(data, data + 3, colour);
+                }
+                if (std::equal(type, type + 4, "tRNS") && len >= 1) colour[3] = data[0];
+                pos += 12 + len;
+            }
+            if (entries == 1 && withinLimits(w, h, limits, nullptr)) {
+                ImageSize flat{static_cast<int>(w), static_cast<int>(h), true, {}};
+                std::copy(colour, colour + 4, flat.colour);
+                return flat;
+            }
+        }
     } else if (isJpeg(header)) {
         bool cut = false;
         if (!jpegFrameSize(header, &w, &h, &cut)) {

@@ -42,9 +42,13 @@ std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits&
 
 // The size a file will decode to, read from its header alone (a PNG's IHDR, a JPEG's frame
 // marker) and checked against the limits, so a picture can be laid out without decoding it.
+// A PNG whose palette has a single entry can only hold that colour: it is reported as flat,
+// with the colour (straight alpha), and needs no decoding at all.
 // nullopt and a one-line *error (starting with the path) when the header is not sane.
 struct ImageSize {
     int width = 0, height = 0;
+    bool flat = false;
+    std::uint8_t colour[4] = {0, 0, 0, 0};  // RGBA of a flat picture
 };
 std::optional<ImageSize> probeImageFile(const std::string& path, const ImageLimits& limits = {},
                                         std::string* error = nullptr);

@@ -198,6 +198,11 @@ TEST(AssetPictures, ShapesThatTheLayoutsRelyOn) {
     ASSERT_FALSE(dim.empty());
     EXPECT_GT(alphaAt(dim, 100, 100), 100);
     EXPECT_LT(alphaAt(dim, 100, 100), 230);
+    // One colour, written so the header says so: the game draws it without decoding.
+    auto header = engine::probeImageFile((kAssets / "MsgBG.png").string());
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->flat);
+    EXPECT_EQ(header->colour[3], alphaAt(dim, 100, 100));
 }
 
 TEST(AssetPictures, AvatarsAreRoundAndAllDifferent) {

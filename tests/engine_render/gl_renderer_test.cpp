@@ -3,6 +3,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
+#include <png.h>
+
 #include "engine/io/image.h"
 #include "gl_fixture.h"
 #include "tests/engine_io/temp_dir.h"
@@ -301,6 +303,39 @@ TEST_F(GlRendererTest, PictureFilesAreDecodedWhenFirstShownAndLetGoWhenUploaded)
 
     makeRenderer({});  // a new atlas: the file is decoded again
     EXPECT_TRUE(near(at(shoot(root), 128, 96), {128, 0, 0, 255}));
+    TextureCache::shared().clear();
+}
+
+// A picture of one colour written as a one-entry palette is drawn as that colour over its whole
+// size (a dim layer larger than the screen) without being decoded, in one pixel of the atlas.
+TEST_F(GlRendererTest, OneColourPictureIsDrawnAsItsColourWithoutDecoding) {
+    testing_support::TempDir dir;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 600;
+    png.height = 400;
+    png.format = PNG_FORMAT_RGBA_COLORMAP;
+    png.colormap_entries = 1;
+    const std::uint8_t colour[4] = {0, 0, 255, 128};
+    std::vector<std::uint8_t> indices(600 * 400, 0);
+    ASSERT_TRUE(png_image_write_to_file(&png, dir.file("dim.png").c_str(), 0, indices.data(), 0,
+                                        colour));
+    TextureCache::shared().clear();
+    Node* root = Node::create();
+    put(root, solid("red", 40, 40, kRed), 40, 40);
+    Sprite* dim = Sprite::create(dir.file("dim.png"));
+    dim->setPosition(128, 96);
+    root->addChild(dim);
+    Texture* t = dim->getTexture();
+    ASSERT_TRUE(t->isFlat());
+    EXPECT_EQ(dim->getContentSize().width, 600);
+    EXPECT_EQ(t->alphaAt(599, 399), 128);
+    Image img = shoot(root);
+    EXPECT_FALSE(t->hasPixels());
+    EXPECT_TRUE(near(at(img, 40, 40), {128, 0, 127, 255}));  // half blue over red
+    EXPECT_TRUE(near(at(img, 200, 150), {0, 0, 128, 255}));  // half blue over black
+    EXPECT_TRUE(near(at(img, 2, 190), {0, 0, 128, 255}));    // to the frame's edges
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);  // on the atlas page with the red square
     TextureCache::shared().clear();
 }
 

@@ -61,6 +61,14 @@ std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
     return static_cast<std::uint8_t>((c * a + 127) / 255);
 }
 
+// The pixels a picture takes on the GPU: one for a picture of one colour.
+int pixelWidth(const Texture& t) {
+    return t.isFlat() ? 1 : t.width();
+}
+int pixelHeight(const Texture& t) {
+    return t.isFlat() ? 1 : t.height();
+}
+
 void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels * 4; i += 4) {
         std::uint8_t a = in[i + 3];
@@ -227,13 +235,13 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
         return slot;
     }
     // Pixels that do not match the size cannot be drawn; that is no reason to empty the atlas.
-    if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
+    if (!texture->isFlat() && texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
                                        static_cast<std::size_t>(texture->height()) * 4)
         return nullptr;
     if (slot) {
         // A label drew new text: reuse the place if the new pixels fit, else move.
-        bool fits = slot->page < 0 || (texture->width() + 2 * kBorder <= slot->area.width &&
-                                       texture->height() + 2 * kBorder <= slot->area.height);
+        bool fits = slot->page < 0 || (pixelWidth(*texture) + 2 * kBorder <= slot->area.width &&
+                                       pixelHeight(*texture) + 2 * kBorder <= slot->area.height);
         if (!fits) {
             dropSlot(*slot);
             slot = nullptr;
@@ -256,7 +264,7 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
 }
 
 GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
-    int w = texture.width(), h = texture.height();
+    int w = pixelWidth(texture), h = pixelHeight(texture);
     Slot slot;
     slot.owner = &texture;
     slot.hold = Ptr<Texture>(const_cast<Texture*>(&texture));  // counts are bookkeeping
@@ -314,6 +322,7 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
 }
 
 bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
+    if (texture.isFlat()) return uploadFlat(slot, texture);
     int w = texture.width(), h = texture.height();
     const std::vector<std::uint8_t>& src = texture.pixels();
     if (src.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
@@ -373,6 +382,29 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
         slot.su = static_cast<float>(w) / page;
         slot.sv = static_cast<float>(h) / page;
     }
+    slot.version = texture.version();
+    texture.rendererVersion = texture.version();
+    ++uploads_;
+    return true;
+}
+
+// One pixel of the colour with its border; every texture coordinate of the picture samples
+// the middle of it.
+bool GlRenderer::uploadFlat(Slot& slot, const Texture& texture) {
+    Color4B c = texture.flatColour();
+    std::uint8_t px[4] = {premultiply(c.r, c.a), premultiply(c.g, c.a), premultiply(c.b, c.a), c.a};
+    int side = 1 + 2 * kBorder;
+    staging_.resize(static_cast<std::size_t>(side * side) * 4);
+    for (std::size_t i = 0; i < staging_.size(); i += 4) std::memcpy(&staging_[i], px, 4);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.BindTexture(GL_TEXTURE_2D, slot.texture);
+    boundTexture_ = slot.texture;
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, slot.area.x, slot.area.y, side, side, GL_RGBA,
+                      GL_UNSIGNED_BYTE, staging_.data());
+    auto page = static_cast<float>(options_.pageSize);
+    slot.u0 = (static_cast<float>(slot.area.x + kBorder) + 0.5f) / page;
+    slot.v0 = (static_cast<float>(slot.area.y + kBorder) + 0.5f) / page;
+    slot.su = slot.sv = 0;
     slot.version = texture.version();
     texture.rendererVersion = texture.version();
     ++uploads_;

@@ -3,8 +3,8 @@
 //
 // Pictures are packed into atlas pages the first time a frame shows them (premultiplied unless
 // opaque, each with a one-pixel border copied from its edge so filtering never picks up a
-// neighbour); large pictures get a texture of their own. Once a picture file is on the GPU its
-// decoded pixels are let go. A frame's quads go to the GPU in one vertex buffer and
+// neighbour); large pictures get a texture of their own, and a picture of one colour takes one
+// pixel. Once a picture file is on the GPU its decoded pixels are let go. A frame's quads go to the GPU in one vertex buffer and
 // are drawn with one call per run of the same page and blend mode. Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
@@ -88,6 +88,7 @@ class GlRenderer : public Renderer {
     // nullptr when the atlas is full (or the picture cannot be drawn at all).
     Slot* resident(const Texture* texture, bool* full);
     bool uploadInto(Slot& slot, const Texture& texture);
+    bool uploadFlat(Slot& slot, const Texture& texture);
     Slot* allocate(const Texture& texture);
     void resetAtlas();
     // Lets go of pictures only the renderer still holds and of big ones not drawn for a while.
