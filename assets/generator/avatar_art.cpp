@@ -1,6 +1,7 @@
 // One hundred player avatars: drawn faces, each a different pairing of background colour and
 // hair or headwear style, with skin, hair, clothes and expression varied by a fixed seed.
-// They are round with a transparent outside so they look right with or without the clip.
+// They are round with a transparent outside, masked to the disc of the frame's clip, so they
+// look right with or without it and the game need not draw the clip's stencil for them.
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kSize = 208;  // drawing size; the file is kFile square
 constexpr int kFile = 180;
+constexpr double kMaskRadius = 88.5;  // inside the clip's disc of 0.85 x 104.5
 constexpr double kC = kSize / 2.0;
 
 const uint32_t kBackgrounds[10] = {0x3a7bd5, 0xe0584a, 0x35a66b, 0xf0a830, 0x8a5ad8,
@@ -293,6 +295,13 @@ void addAvatarPictures(Assets& out) {
                     cairo_set_source_surface(cr, big.surface(), 0, 0);
                     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
                     cairo_paint(cr);
+                    // Already masked to the clip's disc (the 210 frame's 104 ring at 0.85), so
+                    // the game draws it without the clip's stencil.
+                    cairo_identity_matrix(cr);
+                    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+                    c.circle(kFile / 2.0, kFile / 2.0, kMaskRadius);
+                    c.fill({0, 0, 0, 1});
+                    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
                 });
 }
 

@@ -38,7 +38,7 @@ void ClippingNode::setStencil(Node* stencil) {
 
 void ClippingNode::visit(RenderQueue& queue, const Affine& parentWorld) {
     if (!isVisible()) return;
-    if (!stencil_) {
+    if (!stencil_ || contentMasked_) {
         Node::visit(queue, parentWorld);
         return;
     }

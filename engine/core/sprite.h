@@ -46,6 +46,11 @@ class ClippingNode : public Node {
     float getAlphaThreshold() const { return alphaThreshold_; }
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
+    // The content is a picture already masked to the stencil's shape (a round avatar the asset
+    // generator made round): it is drawn as it is, without the stencil, which costs the
+    // renderer two draw calls and a break in its batch per clip.
+    void setContentMasked(bool masked) { contentMasked_ = masked; }
+    bool isContentMasked() const { return contentMasked_; }
 
     void visit(RenderQueue& queue, const Affine& parentWorld) override;
     void onEnter() override;
@@ -56,6 +61,7 @@ class ClippingNode : public Node {
     Ptr<Node> stencil_;
     float alphaThreshold_ = 1.0f;
     bool inverted_ = false;
+    bool contentMasked_ = false;
 };
 
 }  // namespace engine

@@ -172,8 +172,8 @@ void PlayArea::BuildSeats() {
 
         const std::string photo = seat == 1 ? store.getString(key::PLAYERIMAGEPATH) : "";
         Avatar[seat] = Sprite::create();
-        Profile::ShowPhotoOrAvatar(Avatar[seat], photo, PLAYERIMAGENO[seat]);
         clip->addChild(Avatar[seat]);
+        Profile::ShowPhotoOrAvatar(Avatar[seat], photo, PLAYERIMAGENO[seat]);
 
         const Vec2 namePos{mid.x, mid.y - 90};
         SH.GetSprite(PlayerFrame[seat], 1.0f, "PA_PlayerNamePanel.png", namePos);

@@ -169,6 +169,7 @@ void LevelComp::BuildPlayer(int seat, float x) {
     } else {
         avatar = SH.GetSprite(clip, 1.0f, PictureNumbered("PA_PlayerIcon_", PLAYERIMAGENO[seat]),
                               {0, 0});
+        Profile::MaskedByItsPicture(avatar, true);
         name = GameDelegate::GetName(std::to_string(PLAYERNAMENO[seat]));
     }
     Avatar[seat] = avatar;

@@ -90,6 +90,7 @@ bool Profile::ShowPhoto(Sprite* picture, const std::string& path) {
     picture->setTexture(path);  // from the cache
     float width = picture->getContentSize().width;
     picture->setScale(width > 0 ? kPhotoWidth / width : 1.0f);
+    MaskedByItsPicture(picture, false);
     return true;
 }
 
@@ -100,6 +101,12 @@ void Profile::ShowPhotoOrAvatar(Sprite* picture, const std::string& path, int av
 void Profile::ShowAvatar(Sprite* picture, int avatar) {
     picture->setTexture(AvatarFile(avatar));
     picture->setScale(1.0f);
+    MaskedByItsPicture(picture, true);
+}
+
+void Profile::MaskedByItsPicture(Sprite* picture, bool masked) {
+    // Avatars come already round, masked to the clip's disc; a photo needs the clip.
+    if (auto* clip = dynamic_cast<ClippingNode*>(picture->getParent())) clip->setContentMasked(masked);
 }
 
 // --- Avatar numbering

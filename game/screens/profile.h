@@ -57,6 +57,8 @@ class Profile : public ScreenLayer {
     static void ShowPhotoOrAvatar(engine::Sprite* picture, const std::string& path, int avatar);
     // "PA_PlayerIcon_%d.png" of `avatar` at scale 1.
     static void ShowAvatar(engine::Sprite* picture, int avatar);
+    // Tells the clip holding `picture` whether its picture is already round (an avatar).
+    static void MaskedByItsPicture(engine::Sprite* picture, bool masked);
 
     // Avatar number of cell 1..48 (1..25, then 51..73) and back (0 when no cell shows it).
     static int AvatarOfCell(int cell);

@@ -10,6 +10,7 @@
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
 #include "engine/render/gl/offscreen_frame.h"
+#include "game/app/globals.h"
 #include "hosts/headless/headless_game.h"
 
 namespace engine::testing {
@@ -95,7 +96,13 @@ TEST_F(GameFramesTest, FirstScreensAndTableShowEveryPicture) {
     Image table = shot();
     EXPECT_EQ(magenta(table), 0);
     EXPECT_LE(frame()->renderer().lastFrame().drawCalls, 20u);
-    EXPECT_GE(frame()->renderer().lastFrame().clips, 4u) << "the four player pictures";
+    // The four avatars come already round: drawn with the rest, without a stencil each (a
+    // player's photo still is clipped, see the screenshot tests).
+    EXPECT_EQ(frame()->renderer().lastFrame().clips, 0u);
+    for (int seat = 1; seat <= 4; ++seat) {
+        auto avatars = game->findAllByFile("PA_PlayerIcon_" + std::to_string(PLAYERIMAGENO[seat]) + ".png");
+        EXPECT_FALSE(avatars.empty()) << "seat " << seat;
+    }
 }
 
 }  // namespace
