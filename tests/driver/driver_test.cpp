@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,36 @@ TEST(Driver, QueriesPrintOneObjectEach) {
     EXPECT_TRUE(sawConnectivity);
 }
 
+// veska-driver's own command line: its usage on --help, one clear line for a bad one.
+TEST(Driver, CommandLineAnswersHelpAndNamesWhatIsWrong) {
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* output;  // part of stdout for 0, of stderr for 2
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: veska-driver [OPTIONS] SCRIPT"},
+        {"-h", 0, "--render"},
+        {"", 2, "veska-driver: SCRIPT is required"},
+        {"--bogus x", 2, "veska-driver: The following argument was not expected: --bogus"},
+        {"a b", 2, "not expected: b"},
+        {"/nonexistent/script", 2, "veska-driver: cannot read /nonexistent/script"},
+    };
+    for (const Case& c : cases) {
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string out = (dir / ("veska-driver-cli-" + std::to_string(::getpid()))).string();
+        const std::string cmd = std::string(VESKA_DRIVER) + " " + c.args + " >'" + out +
+                                ".out' 2>'" + out + ".err' </dev/null";
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << c.args;
+        std::ifstream printed(out + (c.exitCode == 0 ? ".out" : ".err"));
+        const std::string text((std::istreambuf_iterator<char>(printed)), {});
+        EXPECT_NE(text.find(c.output), std::string::npos) << c.args << ": " << text;
+        std::filesystem::remove(out + ".out");
+        std::filesystem::remove(out + ".err");
+    }
+}
+
 TEST(Driver, ErrorsNameTheScriptLine) {
     struct Case {
         const char* script;
@@ -108,7 +139,9 @@ TEST(Driver, ErrorsNameTheScriptLine) {
 
 // The store keeps a text's bytes as they are; the driver's JSON is UTF-8 all the same.
 TEST(Driver, TextThatIsNotUtf8PrintsAsReplacementCharacters) {
-    DriverRun r = drive("set NOTE text a\xff\xc3" "b\nsettings\n");
+    DriverRun r = drive(
+        "set NOTE text a\xff\xc3"
+        "b\nsettings\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u);
     const json::Value& note = at(r.lines[0], "NOTE");
