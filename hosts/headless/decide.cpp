@@ -9,8 +9,6 @@
 #include "game/rules/rules_cards.h"
 #include "hosts/headless/json.h"
 
-#include <CLI/CLI.hpp>
-
 namespace headless {
 
 namespace {
@@ -311,14 +309,6 @@ std::string MoveJson(const rules::ComputerMove& move) {
         out += ", \"trumpSign\": " + std::to_string(move.trumpSign);
     out += "}";
     return out;
-}
-
-CLI::App* AddDecideCommand(CLI::App& app, std::string& path) {
-    CLI::App* decide =
-        app.add_subcommand("decide", "Prints the decision of the computer seat to move.");
-    decide->add_option("FILE", path, "the position file (JSON), or - for standard input")
-        ->required();
-    return decide;
 }
 
 int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -9,10 +9,6 @@
 #include "game/rules/computer_player.h"
 #include "game/rules/game_state.h"
 
-namespace CLI {
-class App;
-}
-
 namespace headless {
 
 // A position read from its file: the table, the seat to move and the values the random engine
@@ -31,9 +27,6 @@ rules::ComputerMove Decide(Position& position);
 
 // {"action": "play"|"open"|"fuse"|"declare", "position": P[, "trumpSign": T]}
 std::string MoveJson(const rules::ComputerMove& move);
-
-// Adds the `decide FILE` subcommand to the command line, the file's name read into `path`.
-CLI::App* AddDecideCommand(CLI::App& app, std::string& path);
 
 // The subcommand on `path` or - (standard input). Prints one JSON line on `out`; on a bad file
 // prints one line on `err` and returns 2.

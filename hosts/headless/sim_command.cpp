@@ -6,6 +6,18 @@
 
 namespace headless {
 
+namespace {
+
+CLI::App* AddDecideCommand(CLI::App& app, std::string& path) {
+    CLI::App* decide =
+        app.add_subcommand("decide", "Prints the decision of the computer seat to move.");
+    decide->add_option("FILE", path, "the position file (JSON), or - for standard input")
+        ->required();
+    return decide;
+}
+
+}  // namespace
+
 int RunSim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err) {
     CLI::App app("Headless tools over the table rules.", "veska-sim");
