@@ -182,4 +182,22 @@ bool decodeSettings(std::string_view text, std::map<std::string, SettingValue>& 
     return true;
 }
 
+std::size_t recoverSettings(std::string_view text, std::map<std::string, SettingValue>& values) {
+    values.clear();
+    const std::string header = std::string(kMagic) + std::to_string(kFormat) + "\n";
+    if (text.substr(0, header.size()) != header) return 0;  // not ours, or another format
+    std::size_t pos = header.size();
+    while (pos < text.size()) {
+        auto nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) break;  // the line the cut went through
+        std::string_view line = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        std::string key;
+        SettingValue value;
+        if (!parseEntry(line, key, value)) break;  // the end line, or where the damage starts
+        values.insert_or_assign(std::move(key), std::move(value));
+    }
+    return values.size();
+}
+
 }  // namespace engine

@@ -136,6 +136,7 @@ bool SettingsStore::open(const std::string& path) {
     values_.clear();
     dirty_ = false;
     problem_.clear();
+    opened_ = Opened::Intact;
     onDisk_.clear();
     backupOnDisk_.clear();
     mainKeptAside_ = true;
@@ -179,19 +180,39 @@ bool SettingsStore::open(const std::string& path) {
     if (backupOk) {
         values_ = std::move(backupValues);
         backupOnDisk_ = std::move(backup.bytes);
+        opened_ = Opened::FromBackup;
         line += "; loaded the backup " + backupPath + " (" + std::to_string(values_.size()) +
                 " entries)";
-    } else if (backup.state == StoreRead::Missing) {
-        line += "; there is no backup, starting empty";
+        problem_ = line;
+        report(line);
+        return true;
+    }
+    if (backup.state == StoreRead::Missing) {
+        line += "; there is no backup";
     } else {
         std::string aside = keepAside(backupPath);
         line += "; the backup is damaged too (" + backupWhy + "), " +
-                (aside.empty() ? "it could not be moved aside" : "kept it as " + aside) +
-                "; starting empty";
+                (aside.empty() ? "it could not be moved aside" : "kept it as " + aside);
+    }
+    // Neither copy is whole: keep what can still be read, the newer file unless the backup
+    // holds more of it.
+    std::map<std::string, SettingValue> fromMain, fromBackup;
+    const std::size_t mainCount = recoverSettings(main.bytes, fromMain);
+    const std::size_t backupCount = recoverSettings(backup.bytes, fromBackup);
+    if (mainCount == 0 && backupCount == 0) {
+        opened_ = Opened::Lost;
+        line += "; nothing could be recovered, starting empty";
+    } else {
+        const bool useMain = mainCount >= backupCount;
+        values_ = std::move(useMain ? fromMain : fromBackup);
+        dirty_ = true;  // the next flush writes them as a whole store again
+        opened_ = Opened::Recovered;
+        line += "; recovered " + std::to_string(values_.size()) + " entries of " +
+                (useMain ? path : backupPath);
     }
     problem_ = line;
     report(line);
-    return backupOk;
+    return false;
 }
 
 const SettingValue* SettingsStore::find(const std::string& key) const {

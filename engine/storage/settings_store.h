@@ -5,7 +5,8 @@
 // A flush never leaves a torn store: it writes a temporary file beside the store, syncs it
 // and renames it over the old one (syncing the folder too), after keeping the previous good
 // file as "<name>.bak". On open, a damaged store is reported in one line on stderr, moved
-// aside as "<name>.corrupt-<n>" (never deleted or overwritten) and the backup is loaded.
+// aside as "<name>.corrupt-<n>" (never deleted or overwritten) and the backup is loaded; when
+// the backup is damaged too, the entries that can still be read of the two are.
 
 #include <cstddef>
 #include <map>
@@ -36,12 +37,19 @@ class SettingsStore {
 
     // Replaces the contents with the store at `path` (unsaved changes are dropped: flush
     // first). A missing file is an empty store; "" returns to memory only.
-    // False only when nothing intact could be loaded from a store that was there (then the
-    // store starts empty and the damaged files are kept aside); lastProblem() says why.
+    // False only when no intact copy could be loaded from a store that was there (then the
+    // store starts with what could be recovered of it, and the damaged files are kept aside);
+    // lastProblem() says why, lastOpen() what was loaded.
     bool open(const std::string& path);
     const std::string& path() const { return path_; }
     // The line reported by the last open, or "" when the store was read as it was.
     const std::string& lastProblem() const { return problem_; }
+
+    // What the last open found: the store as it was (or none yet), the backup in place of a
+    // damaged or missing store, or neither intact — then the entries that could still be read
+    // of the two are loaded (Recovered), or none could (Lost).
+    enum class Opened { Intact, FromBackup, Recovered, Lost };
+    Opened lastOpen() const { return opened_; }
 
     // Missing keys answer the fallback. A value stored under another type is converted:
     // int and double both ways, bool as 0/1, text that holds a number or "true".
@@ -78,6 +86,7 @@ class SettingsStore {
     std::map<std::string, SettingValue> values_;
     bool dirty_ = false;
     std::string problem_;
+    Opened opened_ = Opened::Intact;
     std::string onDisk_;         // what the store file holds now ("" when absent)
     std::string backupOnDisk_;   // what the backup file holds ("" when absent or unknown)
     bool mainKeptAside_ = true;  // false when a damaged store could not be moved aside
@@ -88,5 +97,8 @@ std::string encodeSettings(const std::map<std::string, SettingValue>& values);
 // False and *error when the text is not a complete, intact store.
 bool decodeSettings(std::string_view text, std::map<std::string, SettingValue>& values,
                     std::string* error);
+// What can still be read of a damaged store: the entries up to the first line that is cut or
+// unreadable (a file cut short keeps everything before the cut). The number of entries.
+std::size_t recoverSettings(std::string_view text, std::map<std::string, SettingValue>& values);
 
 }  // namespace engine

@@ -69,18 +69,27 @@ bool GameDelegate::applicationDidFinishLaunching() {
     LocalDate today = Application::host().today();
     int day = today.dayOfMonth, month = today.month, year = today.yearsSince1900;
 
+    // 2b. A saved game with no intact copy: what could be read back of it is kept (the defaults
+    // below fill in only what is missing), and the main screen tells the player.
+    const SettingsStore::Opened opened = store.lastOpen();
+    const bool recovered = opened == SettingsStore::Opened::Recovered;
+    if (recovered || opened == SettingsStore::Opened::Lost) SAVEDGAMELOST = recovered ? 1 : 2;
+    auto keep = [&](const char* k) { return recovered && store.has(k); };
+
     // 3. First run.
     if (!store.getBool(key::FIRSTTIME)) {
         auto setB = [&](const char* k, bool v) {
+            if (keep(k)) return;
             store.setBool(k, v);
             store.flush();
         };
         auto setI = [&](const char* k, int v) {
+            if (keep(k)) return;
             store.setInt(k, v);
             store.flush();
         };
         setB(key::FIRSTTIME, true);
-        store.setString(key::PLAYERNAME, "Guest");
+        if (!keep(key::PLAYERNAME)) store.setString(key::PLAYERNAME, "Guest");
         store.flush();
         setI(key::PLAYERAVTARNO, 1);
         setI(key::GAMEPLAYED, 0);
@@ -101,8 +110,8 @@ bool GameDelegate::applicationDidFinishLaunching() {
     // 4. Second set of defaults, also for data stored by versions without these keys.
     if (!store.getBool(key::FIRSTTIME3)) {
         store.setBool(key::FIRSTTIME3, true);
-        store.setDouble(key::BETAMOUNT, 500.0);
-        store.setString(key::PLAYERIMAGEPATH, "");
+        if (!keep(key::BETAMOUNT)) store.setDouble(key::BETAMOUNT, 500.0);
+        if (!keep(key::PLAYERIMAGEPATH)) store.setString(key::PLAYERIMAGEPATH, "");
         store.flush();
     }
 

@@ -27,6 +27,7 @@ using Links = std::array<std::string, 10>;
     X(bool, ISRATEACTIVE, false)     \
     X(int, RATELEVELCOUNT, 0)        \
     X(bool, SHOWRATEFLAG, false)     \
+    X(int, SAVEDGAMELOST, 0)         \
     X(int, DAY, 0)                   \
     X(int, MONTH, 0)                 \
     X(int, YEAR, 0)                  \

@@ -20,6 +20,8 @@ extern bool ISREWARDSHOWN;    // a granted reward not yet handled by the screen 
 extern bool ISRATEACTIVE;     // mirror of the ISRATEACTIVE key
 extern int RATELEVELCOUNT;    // mirror of the RATELEVELCOUNT key
 extern bool SHOWRATEFLAG;     // start-up decided that the main screen shows the rating prompt
+extern int SAVEDGAMELOST;     // start-up found no intact saved game: 1 part of it was read
+                              // back, 2 none; the next main screen tells the player, once
 extern int DAY, MONTH, YEAR;  // mirrors of the keys of the same names
 extern bool ShopReturn;       // the next main screen / mode selection to update refreshes coins
 extern int PROMOVAL;          // which promoted title the main screen shows, 1..4; 0 until drawn

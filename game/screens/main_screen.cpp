@@ -234,6 +234,14 @@ void MainScreen::OpeningActions() {
         SHOWRATEFLAG = false;
         OpenPopup(RatePanel);
     }
+    // Once per start: the saved game could not be read whole.
+    if (SAVEDGAMELOST != 0) {
+        ShowMessage("SAVED GAME",
+                    SAVEDGAMELOST == 1
+                        ? "Your saved game was damaged!\n\nWhat could be read of it is kept."
+                        : "Your saved game could not be read!\n\nA new one has begun.");
+        SAVEDGAMELOST = 0;
+    }
 }
 
 void MainScreen::RefreshCoins() {

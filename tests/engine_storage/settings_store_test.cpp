@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "tests/engine_io/temp_dir.h"
 
@@ -208,20 +209,69 @@ TEST(SettingsStore, DamagedStoreIsReportedKeptAsideAndTheBackupLoaded) {
     }
 }
 
-TEST(SettingsStore, BothCopiesDamagedStartsEmptyAndKeepsBoth) {
-    TwoSaves t;
-    spit(t.path, "torn");
-    spit(t.path + ".bak", "also torn");
-    SettingsStore s;
-    std::string err = stderrOf([&] { EXPECT_FALSE(s.open(t.path)); });
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("the backup is damaged too"), std::string::npos) << err;
-    EXPECT_TRUE(s.entries().empty());
-    EXPECT_EQ(slurp(t.path + ".corrupt-1"), "torn");
-    EXPECT_EQ(slurp(t.path + ".bak.corrupt-1"), "also torn");
-    s.setInt("coins", 5);
-    EXPECT_TRUE(s.flush());
-    EXPECT_EQ(SettingsStore(t.path).getInt("coins"), 5);
+// Neither copy intact: what can still be read of them is loaded (the entries before a cut), so
+// a torn save does not cost the player everything; the files stay kept aside as they were.
+TEST(SettingsStore, BothCopiesDamagedKeepsWhatCanStillBeRead) {
+    const std::string good = [] {
+        TwoSaves t;
+        return slurp(t.path);
+    }();
+    const std::string older = [] {
+        TwoSaves t;
+        return slurp(t.path + ".bak");
+    }();
+    auto cutIn = [](const std::string& text, const char* where) {
+        return text.substr(0, text.find(where) + 3);
+    };
+    using Opened = SettingsStore::Opened;
+    using Values = std::map<std::string, SettingValue>;
+    struct Case {
+        const char* what;
+        std::string main, backup;  // "-": no such file
+        Opened opened;
+        Values values;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"cut in the second entry, backup torn", cutIn(good, "text \"name"), "also torn",
+         Opened::Recovered, {{"coins", 150}}, "recovered 1 entries of"},
+        {"cut in the end line, no backup", good.substr(0, good.size() - 4), "-", Opened::Recovered,
+         {{"coins", 150}, {"name", std::string("Zoë")}, {"tutorialDone", true}},
+         "there is no backup; recovered 3 entries"},
+        {"store torn, backup cut", "torn", cutIn(older, "text \"name"), Opened::Recovered,
+         {{"coins", 100}}, ".bak"},
+        {"both torn", "torn", "also torn", Opened::Lost, {}, "nothing could be recovered"},
+        {"a newer format is not guessed at", "settings-store 7\nint \"coins\" 5\n", "-",
+         Opened::Lost, {}, "nothing could be recovered"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoSaves t;
+        spit(t.path, c.main);
+        if (c.backup == "-") {
+            fs::remove(t.path + ".bak");
+        } else {
+            spit(t.path + ".bak", c.backup);
+        }
+        SettingsStore s;
+        std::string err = stderrOf([&] { EXPECT_FALSE(s.open(t.path)); });
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(s.lastOpen(), c.opened);
+        EXPECT_EQ(s.entries(), c.values);
+        EXPECT_EQ(slurp(t.path + ".corrupt-1"), c.main);
+        if (c.backup != "-") {
+            EXPECT_EQ(slurp(t.path + ".bak.corrupt-1"), c.backup);
+        }
+        // Playing on writes a whole store again.
+        s.setInt("coins", 5);
+        EXPECT_TRUE(s.flush());
+        SettingsStore reopened;
+        stderrOf([&] { reopened.open(t.path); });
+        EXPECT_EQ(reopened.lastOpen(), Opened::Intact);
+        EXPECT_EQ(reopened.getInt("coins"), 5);
+        EXPECT_EQ(reopened.entries().size(), std::max<std::size_t>(c.values.size(), 1));
+    }
 }
 
 // Something other than a readable file in the store's place is damage like any other, found at
@@ -262,6 +312,7 @@ TEST(SettingsStore, MissingStoreWithABackupLoadsTheBackup) {
     std::string err = stderrOf([&] { EXPECT_TRUE(s.open(t.path)); });
     EXPECT_NE(err.find("is missing; loaded the backup"), std::string::npos) << err;
     EXPECT_EQ(s.getInt("coins"), 100);
+    EXPECT_EQ(s.lastOpen(), SettingsStore::Opened::FromBackup);
 }
 
 TEST(SettingsStore, DamagedBackupBesideAGoodStoreIsKeptAside) {

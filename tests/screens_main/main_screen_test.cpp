@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,69 @@ TEST_F(MainScreenTest, CoinLabelIsFittedToItsRoom) {
     EXPECT_FALSE(ShopReturn);
     EXPECT_EQ(s->CoinLabel->getString(), "75");
     EXPECT_FLOAT_EQ(s->CoinLabel->getScale(), 1.0f);
+}
+
+// A saved game with neither copy intact: what could be read back is kept (the coins are not
+// reset to a new player's) and the first main screen says so, once; when nothing could be read
+// it says that a new game has begun.
+TEST(MainScreenSavedGame, ADamagedSavedGameIsReportedOnceAndWhatRemainsIsKept) {
+    struct Case {
+        const char* what;
+        bool cutAfterCoins;  // else the file is garbage
+        int coins;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"cut after the coins", true, 750, "What could be read of it is kept."},
+        {"nothing readable", false, 2000, "A new one has begun."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("veska-main-damaged-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / "settings").string();
+        {
+            // Entries are kept sorted: the cut after TOTALCOINS loses only what follows it.
+            SettingsStore s(path);
+            s.setBool(key::FIRSTTIME, true);
+            s.setBool(key::FIRSTTIME3, true);
+            s.setInt(key::TOTALCOINS, 750);
+            s.setString("ZZ", "after the coins");
+            s.flush();
+        }
+        std::string text;
+        {
+            std::ifstream in(path, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        text = c.cutAfterCoins ? text.substr(0, text.find("\n", text.find("TOTALCOINS")) + 1)
+                               : "torn";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(path + ".bak", std::ios::binary | std::ios::trunc) << "also torn";
+
+        HeadlessGame game;
+        game.setStorePath(path);
+        testing::internal::CaptureStderr();
+        game.start();
+        testing::internal::GetCapturedStderr();
+        game.wait(0.5);
+        EXPECT_EQ(Store().getInt(key::TOTALCOINS), c.coins);
+        auto* home = dynamic_cast<MainScreen*>(
+            Director::shared().getRunningScene()->getChildren().front());
+        ASSERT_NE(home, nullptr);
+        EXPECT_FLOAT_EQ(home->MsgPanel->getScale(), 1.0f);
+        EXPECT_EQ(home->MsgTitle->getString(), "SAVED GAME");
+        EXPECT_NE(home->MsgBody->getString().find(c.body), std::string::npos);
+        // Not again on the next main screen.
+        ASSERT_TRUE(game.showScreen("MainScreen"));
+        game.wait(0.5);
+        auto* again = dynamic_cast<MainScreen*>(
+            Director::shared().getRunningScene()->getChildren().front());
+        EXPECT_EQ(again->MsgPanel->getScale(), 0.0f);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST_F(MainScreenTest, PlayerPictureShowsThePhotoOrTheAvatar) {
