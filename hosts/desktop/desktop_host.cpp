@@ -18,6 +18,7 @@
 #include "engine/random/random.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/sdl_gl_window.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/text_field.h"
 #include "hosts/desktop/create_application.h"
@@ -101,6 +102,7 @@ class Host {
     void quit() { quit_ = true; }
 
     Options options_;
+    FolderLock dataLock_;  // held for the whole run
     std::unique_ptr<SdlGlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<DesktopServices> services_;
@@ -138,6 +140,16 @@ bool Host::setUp() {
     files.setSearchPaths({assetDirFor(options_)});
     if (!files.setWritablePath(options_.dataDir)) {
         std::fprintf(stderr, "veska: cannot use the data folder %s\n", options_.dataDir.c_str());
+        exitCode_ = 1;
+        return false;
+    }
+    // One game per data folder: a second one would race the first one's saves. It says so and
+    // stops rather than running on a store it cannot save (the first one's saves would be
+    // lost to it, or its own to the first).
+    std::string why;
+    if (!dataLock_.acquire(options_.dataDir, &why)) {
+        std::fprintf(stderr, "veska: %s; close it first, or give this one its own --data-dir\n",
+                     why.c_str());
         exitCode_ = 1;
         return false;
     }

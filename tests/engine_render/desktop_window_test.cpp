@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/io/image.h"
+#include "engine/storage/folder_lock.h"
 
 extern char** environ;
 
@@ -251,6 +252,22 @@ TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
                        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, dir);
     EXPECT_EQ(none.code, 1);
     EXPECT_NE(none.err.find("veska-driver"), std::string::npos) << none.err;
+}
+
+// A second game on a data folder in use stops at once with one line, before any window: the
+// two would overwrite each other's saves.
+TEST_F(DesktopWindowTest, ASecondGameOnTheSameDataFolderStops) {
+    fs::path data = dir / "data";
+    fs::create_directories(data);
+    engine::FolderLock running;
+    std::string why;
+    ASSERT_TRUE(running.acquire(data.string(), &why)) << why;
+    Outcome second = run(xvfb({"--frames", "30"}), env, dir);  // xvfb() names dir/data
+    EXPECT_EQ(second.code, 1);
+    EXPECT_NE(second.err.find("another game is running on " + data.string()), std::string::npos)
+        << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    EXPECT_FALSE(fs::exists(data / "settings.veska")) << "the store was not touched";
 }
 
 }  // namespace
