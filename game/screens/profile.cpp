@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
+#include "engine/io/file_utils.h"
 #include "engine/io/image.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
@@ -96,6 +98,18 @@ bool Profile::ShowPhoto(Sprite* picture, const std::string& path) {
 
 void Profile::ShowPhotoOrAvatar(Sprite* picture, const std::string& path, int avatar) {
     if (!ShowPhoto(picture, path)) ShowAvatar(picture, avatar);
+}
+
+void Profile::ForgetPhoto(const std::string& old, const std::string& replacement) {
+    if (old.empty() || old == replacement) return;
+    TextureCache::shared().remove(old);
+    // Only a copy the host saved in our data folder is ours to delete; a photo the player
+    // keeps elsewhere is never touched.
+    const std::string folder = FileUtils::shared().writablePath();
+    if (old.size() > folder.size() && old.compare(0, folder.size(), folder) == 0) {
+        std::error_code ec;
+        std::filesystem::remove(old, ec);
+    }
 }
 
 void Profile::ShowAvatar(Sprite* picture, int avatar) {
@@ -296,6 +310,7 @@ void Profile::event(Node* sender, TouchEventType type) {
     if (cell == 0) return;
     ButtonPress(sender);
     Picture->setScale(1.0f);
+    ForgetPhoto(Store().getString(key::PLAYERIMAGEPATH), "");
     Store().setString(key::PLAYERIMAGEPATH, "");
     Store().flush();
     Store().setInt(key::PLAYERAVTARNO, avatar);
@@ -310,6 +325,7 @@ void Profile::PhotoChosen(const std::string& path) {
     // On the next action step, as the chooser's report may arrive in the middle of input.
     runAction(CallFunc::create([this, path] {
         if (!ShowPhoto(Picture, path)) return;  // unreadable: keep the picture and the setting
+        ForgetPhoto(Store().getString(key::PLAYERIMAGEPATH), path);
         Store().setString(key::PLAYERIMAGEPATH, path);
         Store().flush();
     }));

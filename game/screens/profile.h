@@ -55,6 +55,10 @@ class Profile : public ScreenLayer {
     // The stored photo, or the avatar when there is none or it cannot be read (the table and
     // the result screen; the avatar number is the picture's "PA_PlayerIcon_" number).
     static void ShowPhotoOrAvatar(engine::Sprite* picture, const std::string& path, int avatar);
+    // The stored photo `old` is no longer the player's (a new photo or an avatar replaces it):
+    // its pixels leave the picture cache, and a copy in the game's data folder is deleted, so
+    // the folder keeps the current photo only.
+    static void ForgetPhoto(const std::string& old, const std::string& replacement);
     // "PA_PlayerIcon_%d.png" of `avatar` at scale 1.
     static void ShowAvatar(engine::Sprite* picture, int avatar);
     // Tells the clip holding `picture` whether its picture is already round (an avatar).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/director.h"
+#include "engine/io/file_utils.h"
 #include "engine/io/image.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
@@ -200,6 +201,45 @@ TEST_F(ProfileTest, PhotoFromTheChooserIsStoredAndShown197Wide) {
     Profile* again = show();
     EXPECT_EQ(again->Picture->getFile(), photo);
     EXPECT_FLOAT_EQ(again->Picture->getScale(), 0.5f);
+}
+
+// The data folder keeps the current photo only: a new photo or an avatar deletes the copy of
+// the one before, but a picture the player keeps outside the data folder is never touched.
+TEST_F(ProfileTest, OnlyTheCurrentPhotoStaysInTheDataFolder) {
+    const std::filesystem::path photos =
+        std::filesystem::path(FileUtils::shared().writablePath()) / "photos";
+    std::filesystem::create_directories(photos);
+    auto saved = [&](const std::string& name) {
+        Image img{40, 40, std::vector<std::uint8_t>(40 * 40 * 4, 90)};
+        std::string path = (photos / name).string();
+        EXPECT_TRUE(encodePng(img, path));
+        return path;
+    };
+    const std::string first = saved("first.png"), second = saved("second.png");
+    const std::string outside = writePng("mine.png", 40, 40);
+    auto deliver = [&](const std::string& path) {
+        Profile* p = show();
+        tap(p->PictureFrame);
+        game_.wait(0.5);
+        ASSERT_TRUE(game_.host().deliverPhoto(path));
+        game_.wait(1.0 / 60);
+        EXPECT_EQ(Store().getString(key::PLAYERIMAGEPATH), path);
+    };
+    deliver(first);
+    deliver(second);
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(second));
+    deliver(outside);
+    EXPECT_FALSE(std::filesystem::exists(second));
+    deliver(saved("third.png"));
+    EXPECT_TRUE(std::filesystem::exists(outside)) << "not ours to delete";
+    // Choosing an avatar lets the photo go too.
+    Profile* p = show();
+    chooseAvatarList(p);
+    game_.wait(0.5);
+    tap(p->Cells[1]);
+    EXPECT_EQ(Store().getString(key::PLAYERIMAGEPATH), "");
+    EXPECT_FALSE(std::filesystem::exists(photos / "third.png"));
 }
 
 TEST_F(ProfileTest, PhotoReportedAfterTheScreenIsGoneIsHarmless) {
