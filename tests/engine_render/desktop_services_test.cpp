@@ -139,7 +139,7 @@ TEST_F(DesktopServicesTest, PhotoIsCheckedScaledSavedAndReported) {
     fs::path input = dir / "holiday.png";
     ASSERT_TRUE(engine::encodePng(big, input.string()));
 
-    std::string saved = services->photos().importFile(input.string());
+    std::string saved = services->photos().importFileNow(input.string());
     ASSERT_FALSE(saved.empty());
     ASSERT_EQ(reported, std::vector<std::string>{saved});
     EXPECT_EQ(fs::path(saved).parent_path(), dir / "photos");
@@ -149,16 +149,50 @@ TEST_F(DesktopServicesTest, PhotoIsCheckedScaledSavedAndReported) {
     EXPECT_EQ(back->height, PhotoImport::kMaxSide / 2);
 
     // A second photo gets its own file: the first stays valid for the stored path.
-    std::string again = services->photos().importFile(input.string());
+    std::string again = services->photos().importFileNow(input.string());
     EXPECT_NE(again, saved);
     EXPECT_TRUE(fs::exists(saved));
 
     fs::path junk = dir / "notes.png";
     std::ofstream(junk) << "not a picture at all";
-    EXPECT_EQ(services->photos().importFile(junk.string()), "");
-    EXPECT_EQ(services->photos().importFile((dir / "missing.jpg").string()), "");
+    EXPECT_EQ(services->photos().importFileNow(junk.string()), "");
+    EXPECT_EQ(services->photos().importFileNow((dir / "missing.jpg").string()), "");
     EXPECT_EQ(reported.size(), 2u);
     EXPECT_NE(services->notices().current().find("missing.jpg"), std::string::npos);
+}
+
+// A dropped picture is read on a worker: the drop returns at once, the window's frames go on,
+// and a later frame hands the saved copy to the game. A second drop while the first is read
+// waits its turn; a picture nobody takes leaves no copy behind.
+TEST_F(DesktopServicesTest, DroppedPicturesAreReadOffTheMainThread) {
+    std::vector<std::string> reported;
+    bridge::registerNativeCallback(kPicker, "onImageSaved",
+                                   [&](const std::string& p) { reported.push_back(p); });
+    engine::Image big{3000, 2000, std::vector<std::uint8_t>(3000 * 2000 * 4, 120)};
+    fs::path first = dir / "first.png", second = dir / "second.png";
+    ASSERT_TRUE(engine::encodePng(big, first.string()));
+    ASSERT_TRUE(engine::encodePng(engine::Image{8, 8, std::vector<std::uint8_t>(256, 9)},
+                                  second.string()));
+    PhotoImport& photos = services->photos();
+    photos.importFile(first.string());
+    photos.importFile(second.string());
+    EXPECT_TRUE(photos.importing());
+    EXPECT_TRUE(reported.empty()) << "nothing reaches the game during the drop itself";
+    int frames = 0;
+    for (; photos.importing() && frames < 2000; ++frames) {
+        services->update(0.005);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(frames, 0);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_TRUE(fs::exists(reported[0]) && fs::exists(reported[1]));
+    EXPECT_NE(reported[0], reported[1]);
+
+    bridge::registerNativeCallback(kPicker, "onImageSaved", {});
+    EXPECT_EQ(photos.importFileNow(second.string()), "");
+    std::size_t copies = 0;
+    for (const auto& f : fs::directory_iterator(dir / "photos")) copies += f.is_regular_file();
+    EXPECT_EQ(copies, 2u) << "the copy nobody took is gone";
 }
 
 TEST_F(DesktopServicesTest, CameraIsUnavailableAndOnlyWebLinksOpen) {

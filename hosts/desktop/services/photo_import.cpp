@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "engine/bridge/bridge.h"
 #include "engine/io/image.h"
@@ -42,6 +43,11 @@ void PhotoImport::openChooser() {
 }
 
 void PhotoImport::poll() {
+    if (pending_.valid() &&
+        pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        finish(pending_.get());
+        if (!next_.empty()) importFile(std::exchange(next_, {}));
+    }
     if (chooser_ <= 0) return;
     char buf[1024];
     for (;;) {
@@ -64,38 +70,67 @@ void PhotoImport::poll() {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !answer_.empty()) importFile(answer_);
 }
 
-std::string PhotoImport::importFile(const std::string& path) {
-    std::string error;
+PhotoImport::Converted PhotoImport::convert(const std::string& path, const std::string& photoDir,
+                                            unsigned n) {
+    Converted c;
+    c.name = std::filesystem::path(path).filename().string();
     engine::ImageLimits limits;
     limits.maxWidth = limits.maxHeight = 12000;
     limits.maxBytes = std::size_t{256} << 20;
-    std::optional<engine::Image> image = engine::decodeImageFile(path, limits, &error);
-    std::string name = std::filesystem::path(path).filename().string();
+    std::optional<engine::Image> image = engine::decodeImageFile(path, limits, &c.error);
     if (!image) {
-        std::fprintf(stderr, "[photo] %s\n", error.c_str());
-        notices_.show("\"" + name + "\" is not a picture the game can read");
-        return {};
+        c.unreadable = true;
+        return c;
     }
     engine::Image small = engine::scaleDown(*image, kMaxSide);
+    image.reset();
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::path(dataDir_) / "photos";
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(photoDir, ec);
     auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
-    std::string out =
-        (dir / ("photo-" + std::to_string(stamp) + "-" + std::to_string(saved_++) + ".png"))
-            .string();
-    if (!engine::encodePng(small, out, &error)) {
-        std::fprintf(stderr, "[photo] cannot save the picture: %s\n", error.c_str());
-        notices_.show("The picture could not be saved in " + dir.string());
+    std::string out = (std::filesystem::path(photoDir) /
+                       ("photo-" + std::to_string(stamp) + "-" + std::to_string(n) + ".png"))
+                          .string();
+    if (engine::encodePng(small, out, &c.error)) c.saved = out;
+    return c;
+}
+
+std::string PhotoImport::finish(Converted c) {
+    if (c.unreadable) {
+        std::fprintf(stderr, "[photo] %s\n", c.error.c_str());
+        notices_.show("\"" + c.name + "\" is not a picture the game can read");
+        return {};
+    }
+    if (c.saved.empty()) {
+        std::fprintf(stderr, "[photo] cannot save the picture: %s\n", c.error.c_str());
+        notices_.show("The picture could not be saved in " +
+                      (std::filesystem::path(dataDir_) / "photos").string());
         return {};
     }
     if (!engine::bridge::deliverNativeCallback(std::string(kHostPackage) + "ImagePicker",
-                                               "onImageSaved", out))
-        std::fprintf(stderr, "[photo] saved %s, but the game is not listening for it\n",
-                     out.c_str());
-    return out;
+                                               "onImageSaved", c.saved)) {
+        // Nobody will store it: the copy would only take room.
+        std::fprintf(stderr, "[photo] the game is not listening for a picture; %s is dropped\n",
+                     c.name.c_str());
+        std::error_code ec;
+        std::filesystem::remove(c.saved, ec);
+        return {};
+    }
+    return c.saved;
+}
+
+std::string PhotoImport::importFileNow(const std::string& path) {
+    return finish(convert(path, (std::filesystem::path(dataDir_) / "photos").string(), saved_++));
+}
+
+void PhotoImport::importFile(const std::string& path) {
+    if (pending_.valid()) {
+        next_ = path;  // after the one being read; a later drop replaces it
+        return;
+    }
+    pending_ = std::async(std::launch::async, &PhotoImport::convert, path,
+                          (std::filesystem::path(dataDir_) / "photos").string(), saved_++);
 }
 
 }  // namespace desktop

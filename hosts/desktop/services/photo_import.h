@@ -4,9 +4,14 @@
 // window. The picture is decoded with size limits, scaled down to at most 512 pixels a side,
 // saved as PNG in the game's data folder (where it stays valid across starts) and handed to
 // the game through the saved-image callback.
+//
+// Decoding a camera-sized file takes a while, so it happens on a worker thread: the window
+// goes on drawing, and poll() hands the saved picture to the game on the main thread. A file
+// dropped while another is being read waits its turn (only the latest waits).
 
 #include <sys/types.h>
 
+#include <future>
 #include <string>
 
 #include "hosts/desktop/services/notices.h"
@@ -26,17 +31,34 @@ class PhotoImport {
     void openChooser();
     // Reads the chooser's answer once it has closed; call every frame.
     void poll();
-    // Imports a picture file; the saved PNG's path, or "" (with a notice) when it is not a
-    // readable picture. On success the game hears of it through its callback.
-    std::string importFile(const std::string& path);
+    // Starts importing a picture file on the worker; poll() finishes it: the game hears of the
+    // saved PNG through its callback, or the player sees a notice when it is not a readable
+    // picture.
+    void importFile(const std::string& path);
+    bool importing() const { return pending_.valid() || !next_.empty(); }
+    // The same at once, on the calling thread: the saved PNG's path, or "" (tests).
+    std::string importFileNow(const std::string& path);
 
   private:
+    struct Converted {
+        std::string name;   // the file's name, for the notices
+        std::string saved;  // the PNG written, "" when none was
+        std::string error;  // for the log, when none was
+        bool unreadable = false;  // not a picture we can read (else: it could not be saved)
+    };
+    // Decodes, shrinks and saves; touches nothing but the file system (any thread).
+    static Converted convert(const std::string& path, const std::string& photoDir, unsigned n);
+    // On the main thread: tells the game, or the player.
+    std::string finish(Converted c);
+
     std::string dataDir_;
     Notices& notices_;
     pid_t chooser_ = -1;
     int chooserOut_ = -1;
     std::string answer_;
     unsigned saved_ = 0;
+    std::future<Converted> pending_;
+    std::string next_;
 };
 
 }  // namespace desktop
