@@ -56,6 +56,9 @@ TEST_F(GlRendererTest, SpritesShowTheirColoursWhereTheyAreAndLaterOnTop) {
     EXPECT_EQ(renderer->lastFrame().quads, 3u);
     // Three small pictures share one atlas page: one draw call.
     EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);
+    // Opening the first page is no reason to start the atlas over (and upload all again).
+    EXPECT_EQ(renderer->atlasStats().resets, 0u);
+    EXPECT_EQ(renderer->atlasStats().uploads, 3u);
 }
 
 // The design area is stretched over the whole frame on both axes.

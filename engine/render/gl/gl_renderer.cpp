@@ -288,7 +288,8 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
             for (const Page& p : pages_) dead += p.deadArea;
             long long total = static_cast<long long>(options_.pageSize) * options_.pageSize *
                               static_cast<long long>(pages_.size());
-            if (mayStartOver_ && dead * 3 >= total) return nullptr;
+            // (No pages yet: nothing to start over, the first page is simply opened.)
+            if (mayStartOver_ && total > 0 && dead * 3 >= total) return nullptr;
             if (static_cast<int>(pages_.size()) >= options_.maxPages) return nullptr;
             Page p{0, SkylinePacker(options_.pageSize, options_.pageSize)};
             gl_.GenTextures(1, &p.texture);
