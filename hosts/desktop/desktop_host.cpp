@@ -199,11 +199,9 @@ bool Host::setUp() {
         exitCode_ = 1;
         return false;
     }
-    // A desktop has memory to spare: 4096 pages hold every picture of a screen, so the table
-    // draws in fewer calls (13 rather than 15 to 17 mid-deal).
-    GlRenderer::Options ro;
-    ro.pageSize = 4096;
-    renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error, ro);
+    // The default 2048 pages: the table draws in 3 calls mid-deal, and a 4096 page would take
+    // 64 MB (and its clearing) before the first frame.
+    renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error);
     if (!renderer_) {
         std::fprintf(stderr, "veska: %s\n", error.c_str());
         exitCode_ = 1;
