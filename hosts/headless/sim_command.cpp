@@ -1,5 +1,7 @@
 #include "hosts/headless/sim_command.h"
 
+#include <limits>
+
 #include "hosts/cli/command_line.h"
 #include "hosts/headless/decide.h"
 #include "hosts/headless/sim_games.h"
@@ -14,6 +16,21 @@ CLI::App* AddDecideCommand(CLI::App& app, std::string& path) {
     decide->add_option("FILE", path, "the position file (JSON), or - for standard input")
         ->required();
     return decide;
+}
+
+CLI::App* AddGamesCommand(CLI::App& app, RunOptions& o) {
+    CLI::App* games = app.add_subcommand(
+        "games", "Plays whole games through the real table screen and prints statistics.");
+    cli::WholeOption(*games, "--games", o.games, 1, 100'000'000, "how many games (default 100)");
+    cli::WholeOption<std::uint64_t>(
+        *games, "--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(),
+        "seed of the run; game i gets its own seed from it (default 1)");
+    cli::WholeOption(*games, "--mode", o.mode, 1, 2, "1: hidden trump, 2: cut mode (default 1)");
+    cli::WholeOption(*games, "--jobs", o.jobs, 1, 256, "worker processes (default 1)");
+    games->add_flag_callback(
+        "--frames", [&o] { o.frame = 1.0 / 60; },
+        "fixed 1/60 s frames instead of stepping from event to event (slower; same games)");
+    return games;
 }
 
 }  // namespace

@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
-
 namespace headless {
 
 struct GameOutcome {
@@ -52,9 +48,6 @@ struct RunOptions {
     int jobs = 1;
     double frame = 0;  // as in GameOptions
 };
-
-// Adds the `games` subcommand to the command line, read into `options`.
-CLI::App* AddGamesCommand(CLI::App& app, RunOptions& options);
 
 // Plays the run and prints its statistics as one JSON line. Returns 1 when a game broke a rule
 // or did not finish.

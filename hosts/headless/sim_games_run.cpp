@@ -7,12 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <ostream>
 #include <sstream>
 
-#include "hosts/cli/command_line.h"
 #include "hosts/headless/sim_games.h"
 
 namespace headless {
@@ -42,22 +40,6 @@ std::uint64_t GameSeed(std::uint64_t runSeed, int index) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
-}
-
-CLI::App* AddGamesCommand(CLI::App& app, RunOptions& o) {
-    CLI::App* games = app.add_subcommand(
-        "games", "Plays whole games through the real table screen and prints statistics.");
-    cli::WholeOption(*games, "--games", o.games, 1, 100'000'000, "how many games (default 100)");
-    cli::WholeOption<std::uint64_t>(*games, "--seed", o.seed, 0,
-                                    std::numeric_limits<std::uint64_t>::max(),
-                                    "seed of the run; game i gets its own seed from it (default 1)");
-    cli::WholeOption(*games, "--mode", o.mode, 1, 2, "1: hidden trump, 2: cut mode (default 1)");
-    cli::WholeOption(*games, "--jobs", o.jobs, 1, 256, "worker processes (default 1)");
-    // Fixed 1/60 s frames instead of stepping from event to event (slower; same games).
-    games->add_flag_callback(
-        "--frames", [&o] { o.frame = 1.0 / 60; },
-        "fixed 1/60 s frames instead of stepping from event to event (slower; same games)");
-    return games;
 }
 
 int RunGames(const RunOptions& o, std::ostream& out, std::ostream& err) {

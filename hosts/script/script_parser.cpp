@@ -73,8 +73,11 @@ std::string quoted(std::string_view s) {
 // A finite number from lo to hi, written in full (no trailing text).
 double real(std::string_view s, const char* what, double lo, double hi) {
     if (auto v = cli::FiniteNumber(s, lo, hi)) return *v;
-    throw Bad{std::string("bad ") + what + " " + quoted(s) + " (a number from " +
-              cli::NumberText(lo) + " to " + cli::NumberText(hi) + ")"};
+    const std::string range =
+        hi == std::numeric_limits<double>::max()
+            ? "a finite number"
+            : "a number from " + cli::NumberText(lo) + " to " + cli::NumberText(hi);
+    throw Bad{std::string("bad ") + what + " " + quoted(s) + " (" + range + ")"};
 }
 
 // A whole number of type T from lo to hi, in decimal digits with an optional '-'.
