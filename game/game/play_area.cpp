@@ -18,6 +18,7 @@
 #include "game/screens/navigation.h"
 #include "game/screens/profile.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 #include "game/ui/text_rooms.h"
 
 using namespace engine;
@@ -69,8 +70,8 @@ bool PlayArea::init() {
     const std::string leader = game_.SJPlayerNo == 1
                                    ? SettingsStore::shared().getString(key::PLAYERNAME)
                                    : SeatName(game_.SJPlayerNo);
-    FirstTurnLabel = Label::createWithTTF(leader + " \n\nwill take first turn", "COINY-REGULAR.TTF",
-                                          75, {0, 0}, TextHAlign::Center, TextVAlign::Center);
+    FirstTurnLabel = Label::createWithTTF(leader + " \n\nwill take first turn", style::kCoiny, 75,
+                                          {0, 0}, TextHAlign::Center, TextVAlign::Center);
     FirstTurnLabel->enableBold();
     FirstTurnLabel->setPosition(1024, 800);
     FitPrompt();
@@ -82,8 +83,8 @@ bool PlayArea::init() {
     ResultDim = SH.GetSprite(this, 1.0f, "MsgBG.png", {1024, 850}, 3);
     ResultDim->setOpacity(0);
     ResultTitle = SH.GetSprite(this, 0.0f, "PA_WLText1.png", {1024, 850}, 3);
-    ResultText = Label::createWithTTF("", "COINY-REGULAR.TTF", 80, {0, 0}, TextHAlign::Center,
-                                      TextVAlign::Center);
+    ResultText =
+        Label::createWithTTF("", style::kCoiny, 80, {0, 0}, TextHAlign::Center, TextVAlign::Center);
     ResultText->enableBold();
     ResultText->setPosition(1024, 550);
     ResultText->setOpacity(0);
@@ -134,18 +135,18 @@ void PlayArea::BuildWidgets() {
     CoinPanel =
         SH.GetSprite(this, 1.0f, "PA_CoinPanelB.png", IPhone10 ? Vec2{350, 1275} : Vec2{450, 1375});
     if (flags) CoinPanel->setPosition(200, 1275);
-    CoinLabel = SH.GetLabel(
-        CoinPanel, std::to_string(SettingsStore::shared().getInt(key::TOTALCOINS)),
-        "COINY-REGULAR.TTF", {255, 255, 255, 255}, {140, SH.GetMid(CoinPanel).y + 20}, 55);
-    CoinLabel->enableOutline({8, 76, 189, 255}, 2);
+    CoinLabel =
+        SH.GetLabel(CoinPanel, std::to_string(SettingsStore::shared().getInt(key::TOTALCOINS)),
+                    style::kCoiny, style::kWhite, {140, SH.GetMid(CoinPanel).y + 20}, 55);
+    CoinLabel->enableOutline(style::kCoinOutline, 2);
     CoinLabel->setAnchorPoint({0, 0.5f});
     SH.SetFontScale(CoinLabel, 225, 1);
 
     BetPanel =
         SH.GetSprite(this, 1.0f, "PA_BetPanel.png", IPhone10 ? Vec2{1700, 1275} : Vec2{1550, 1375});
     if (flags) BetPanel->setPosition(1860, 1275);
-    PotLabel = SH.GetLabel(BetPanel, "0", "COINY-REGULAR.TTF", {255, 255, 255, 255}, {175, 90}, 55);
-    PotLabel->enableOutline({8, 76, 189, 255}, 2);
+    PotLabel = SH.GetLabel(BetPanel, "0", style::kCoiny, style::kWhite, {175, 90}, 55);
+    PotLabel->enableOutline(style::kCoinOutline, 2);
     PotLabel->setAnchorPoint({0, 0.5f});
     SH.SetFontScale(PotLabel, 200, 1);
 
@@ -185,7 +186,7 @@ void PlayArea::BuildSeats() {
             name = SeatName(seat);
         }
         NameLabel[seat] =
-            SH.GetLabel(PlayerFrame[seat], name, "fonts/arial.ttf", {0, 0, 0, 255}, namePos, 30);
+            SH.GetLabel(PlayerFrame[seat], name, style::kArial, style::kBlack, namePos, 30);
         NameLabel[seat]->enableBold();
         SH.SetFontScale(NameLabel[seat], room::kSeatNameWidth, 1);
     }
@@ -207,22 +208,22 @@ void PlayArea::BuildRedealPopup() {
     RedealDim->setOpacity(0);
     RedealPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 800}, 10);
 
-    RedealTitle = SH.GetLabel(RedealPanel, "Don't Like Your Cards?", "COINY-REGULAR.TTF",
-                              {255, 255, 255, 255}, {600, 780}, 80);
-    RedealTitle->enableShadow({0, 0, 0, 255}, {2, -2});
+    RedealTitle = SH.GetLabel(RedealPanel, "Don't Like Your Cards?", style::kCoiny, style::kWhite,
+                              {600, 780}, 80);
+    RedealTitle->enableShadow(style::kBlack, {2, -2});
     SH.FitText(RedealTitle, room::kPopupTitle);
-    RedealText = Label::createWithTTF("Watch a short video\n\nad to distribute\n\nthe cards again.",
-                                      "COINY-REGULAR.TTF", 80, {0, 0}, TextHAlign::Center,
-                                      TextVAlign::Center);
-    RedealText->enableOutline({0, 0, 0, 255}, 1);
+    RedealText =
+        Label::createWithTTF("Watch a short video\n\nad to distribute\n\nthe cards again.",
+                             style::kCoiny, 80, {0, 0}, TextHAlign::Center, TextVAlign::Center);
+    RedealText->enableOutline(style::kBlack, 1);
     RedealText->setPosition(600, 475);
     RedealPanel->addChild(RedealText);
     SH.FitText(RedealText, room::kPopupBody);
 
     WatchBtn = SH.GetSprite(RedealPanel, 0.9f, "MsgOkay.png", {856, 150});
-    Label* watch = Label::createWithTTF("Watch\n\nVideo", "COINY-REGULAR.TTF", 48, {0, 0},
+    Label* watch = Label::createWithTTF("Watch\n\nVideo", style::kCoiny, 48, {0, 0},
                                         TextHAlign::Center, TextVAlign::Center);
-    watch->enableOutline({0, 38, 105, 255}, 2);
+    watch->enableOutline(style::kButtonOutline, 2);
     watch->setPosition(250, 130);
     WatchBtn->addChild(watch);
     SH.FitText(watch, room::kButtonFace);
@@ -230,9 +231,8 @@ void PlayArea::BuildRedealPopup() {
     badge->setRotation(25);
 
     CancelBtn = SH.GetSprite(RedealPanel, 0.9f, "MsgOkay.png", {340, 150});
-    Label* cancel =
-        SH.GetLabel(CancelBtn, "Cancel", "COINY-REGULAR.TTF", {255, 255, 255, 255}, {275, 130}, 75);
-    cancel->enableOutline({0, 38, 105, 255}, 2);
+    Label* cancel = SH.GetLabel(CancelBtn, "Cancel", style::kCoiny, style::kWhite, {275, 130}, 75);
+    cancel->enableOutline(style::kButtonOutline, 2);
     SH.FitText(cancel, room::kButtonFace);
 }
 
@@ -240,30 +240,29 @@ void PlayArea::BuildOpenFusePopup() {
     PopDim = SH.GetSprite(this, 1.0f, "MsgBG.png", {1024, 768}, 11);
     PopDim->setOpacity(0);
     OpenFusePanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 11);
-    OpenFuseTitle = SH.GetLabel(OpenFusePanel, "No Card!", "COINY-REGULAR.TTF",
-                                {255, 255, 255, 255}, {600, 780}, 90);
-    OpenFuseTitle->enableShadow({0, 0, 0, 255}, {2, -2});
+    OpenFuseTitle =
+        SH.GetLabel(OpenFusePanel, "No Card!", style::kCoiny, style::kWhite, {600, 780}, 90);
+    OpenFuseTitle->enableShadow(style::kBlack, {2, -2});
     SH.FitText(OpenFuseTitle, room::kPopupTitle);
     OpenFuseText = Label::createWithTTF(
-        "Do you want to open \n\n hidden supreme card \n\n or \n\n throw fuse?",
-        "COINY-REGULAR.TTF", 70, {0, 0}, TextHAlign::Center, TextVAlign::Center);
-    OpenFuseText->enableOutline({0, 0, 0, 255}, 1);
+        "Do you want to open \n\n hidden supreme card \n\n or \n\n throw fuse?", style::kCoiny, 70,
+        {0, 0}, TextHAlign::Center, TextVAlign::Center);
+    OpenFuseText->enableOutline(style::kBlack, 1);
     OpenFuseText->setPosition(600, 465);
     OpenFusePanel->addChild(OpenFuseText);
     SH.FitText(OpenFuseText, room::kPopupBody);
 
     OpenBtn = SH.GetSprite(OpenFusePanel, 0.9f, "MsgOkay.png", {340, 150});
-    OpenBtnLabel = Label::createWithTTF("Open \n\n Hidden Card", "COINY-REGULAR.TTF", 65, {0, 0},
+    OpenBtnLabel = Label::createWithTTF("Open \n\n Hidden Card", style::kCoiny, 65, {0, 0},
                                         TextHAlign::Center, TextVAlign::Center);
-    OpenBtnLabel->enableOutline({0, 38, 105, 255}, 2);
+    OpenBtnLabel->enableOutline(style::kButtonOutline, 2);
     OpenBtnLabel->setPosition(250, 130);
     OpenBtn->addChild(OpenBtnLabel);
     SH.FitText(OpenBtnLabel, room::kButtonFace);
 
     FuseBtn = SH.GetSprite(OpenFusePanel, 0.9f, "MsgOkay.png", {856, 150});
-    FuseBtnLabel = SH.GetLabel(FuseBtn, "Throw Fuse", "COINY-REGULAR.TTF", {255, 255, 255, 255},
-                               {275, 130}, 75);
-    FuseBtnLabel->enableOutline({0, 38, 105, 255}, 2);
+    FuseBtnLabel = SH.GetLabel(FuseBtn, "Throw Fuse", style::kCoiny, style::kWhite, {275, 130}, 75);
+    FuseBtnLabel->enableOutline(style::kButtonOutline, 2);
     SH.FitText(FuseBtnLabel, room::kButtonFace);
 }
 
@@ -271,9 +270,9 @@ void PlayArea::BuildQuitPopup() {
     QuitPanel = SH.GetSprite(this, 0.0f, "QuitPopB.png", {1024, 768}, 11);
     QuitYes = SH.GetSprite(QuitPanel, 1.0f, "QuitPopY.png", {595, 130});
     QuitNo = SH.GetSprite(QuitPanel, 1.0f, "QuitPopN.png", {225, 130});
-    QuitText = Label::createWithTTF("Are you sure, you\n\n want to quit?", "COINY-REGULAR.TTF", 75,
+    QuitText = Label::createWithTTF("Are you sure, you\n\n want to quit?", style::kCoiny, 75,
                                     {0, 0}, TextHAlign::Center, TextVAlign::Center);
-    QuitText->enableOutline({0, 0, 0, 255}, 1);
+    QuitText->enableOutline(style::kBlack, 1);
     QuitText->setPosition(410, 385);
     QuitPanel->addChild(QuitText);
     SH.FitText(QuitText, room::kQuitBody);

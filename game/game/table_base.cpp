@@ -13,6 +13,7 @@
 #include "game/rules/deal_rules.h"
 #include "game/rules/rules_cards.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 
 using namespace engine;
 
@@ -103,10 +104,10 @@ void TableBase::BuildHandsPanels(Vec2 team1, Vec2 team2) {
     HandsPanel[1] = SH.GetSprite(this, 0.0f, "PA_HandsCntPanel_2.png", team2);
     const float markX[5] = {0, 222, 162, 104, 45};
     for (int suit = 1; suit <= 4; ++suit) {
-        VeskaMark1[suit] = SH.GetLabel(HandsPanel[0], "0", "fonts/arial.ttf", {255, 255, 255, 255},
-                                       {markX[suit], 74}, 50);
-        VeskaMark2[suit] = SH.GetLabel(HandsPanel[1], "0", "fonts/arial.ttf", {255, 255, 255, 255},
-                                       {markX[suit], 46}, 50);
+        VeskaMark1[suit] =
+            SH.GetLabel(HandsPanel[0], "0", style::kArial, style::kWhite, {markX[suit], 74}, 50);
+        VeskaMark2[suit] =
+            SH.GetLabel(HandsPanel[1], "0", style::kArial, style::kWhite, {markX[suit], 46}, 50);
         for (Label* mark : {VeskaMark1[suit], VeskaMark2[suit]}) {
             mark->enableBold();
             mark->setTag(0);

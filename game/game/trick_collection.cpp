@@ -6,6 +6,7 @@
 #include "game/app/globals.h"
 #include "game/ui/screen_layer.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 
 using namespace engine;
 
@@ -53,8 +54,8 @@ void CollectTrick(const TrickCollection& t) {
 }
 
 void BuildHandsLabels(Sprite* const* panels, Label** labels) {
-    labels[0] = SH.GetLabel(panels[0], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 114}, 60);
-    labels[1] = SH.GetLabel(panels[1], "0", "fonts/arial.ttf", {0, 0, 0, 255}, {312, 86}, 60);
+    labels[0] = SH.GetLabel(panels[0], "0", style::kArial, style::kBlack, {312, 114}, 60);
+    labels[1] = SH.GetLabel(panels[1], "0", style::kArial, style::kBlack, {312, 86}, 60);
     for (int i = 0; i < 2; ++i) {
         labels[i]->enableBold();
         labels[i]->setTag(0);

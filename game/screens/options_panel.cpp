@@ -8,14 +8,12 @@
 #include "game/app/settings_keys.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 #include "game/ui/text_rooms.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kButtonOutline{0, 38, 105, 255};
 
 // The panel's own coordinates ("MS_OptionsPanel.png", 1300 × 1180).
 constexpr Vec2 kTitleAt{650, 1050};
@@ -67,23 +65,23 @@ void OptionsPanel::Build(ScreenLayer* screen) {
     screen_ = screen;
     Panel = SH.GetSprite(screen, 0.0f, "MS_OptionsPanel.png", {1024, 768}, 10);
 
-    Label* title = SH.GetLabel(Panel, "Options", "COINY-REGULAR.TTF", kWhite, kTitleAt, 90);
-    title->enableShadow({0, 0, 0, 200}, {2, -2});
+    Label* title = SH.GetLabel(Panel, "Options", style::kCoiny, style::kWhite, kTitleAt, 90);
+    title->enableShadow(style::kTitleShadow, {2, -2});
     CloseButton = SH.GetSprite(Panel, 1.0f, "Shop_BackBtn.png", kCloseAt);
 
     const auto& rows = OptionRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float y = kFirstRowY - kRowStep * static_cast<float>(i);
         Label* name =
-            SH.GetLabel(Panel, rows[i].name, "COINY-REGULAR.TTF", kWhite, {kNameX, y}, 58);
+            SH.GetLabel(Panel, rows[i].name, style::kCoiny, style::kWhite, {kNameX, y}, 58);
         name->setAnchorPoint({0, 0.5f});
-        name->enableOutline({0, 0, 0, 255}, 1);
+        name->enableOutline(style::kBlack, 1);
         SH.SetFontScale(name, kNameWidth, 1);
 
         Sprite* button = SH.GetSprite(Panel, 1.0f, "MS_OptionValue.png", {kValueX, y});
-        Label* value = SH.GetLabel(button, "", "LilitaOne-Regular.ttf", kWhite,
+        Label* value = SH.GetLabel(button, "", style::kLilita, style::kWhite,
                                    SH.GetMid(button) + Vec2{0, 2}, 56);
-        value->enableOutline(kButtonOutline, 2);
+        value->enableOutline(style::kButtonOutline, 2);
         ValueButtons.push_back(button);
         ValueLabels.push_back(value);
         ShowValue(i);
@@ -91,8 +89,8 @@ void OptionsPanel::Build(ScreenLayer* screen) {
 
     RulesButton = SH.GetSprite(Panel, 0.6f, "MsgOkay.png", kRulesAt);
     Label* rules =
-        SH.GetLabel(RulesButton, "How to play", "COINY-REGULAR.TTF", kWhite, {275, 130}, 80);
-    rules->enableOutline(kButtonOutline, 2);
+        SH.GetLabel(RulesButton, "How to play", style::kCoiny, style::kWhite, {275, 130}, 80);
+    rules->enableOutline(style::kButtonOutline, 2);
     SH.FitText(rules, room::kButtonFace);
 }
 

@@ -2,12 +2,12 @@
 
 #include "game/app/globals.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Color4B kWhite{255, 255, 255, 255};
 // On the content layer, drawn 1.4 times about the screen's middle like the store's and the
 // profile's: the box "Shop_Box.png" spans x 334 to 1714 and y 328 to 1208, inside its frame
 // from 374 to 1674 and 368 to 1168; the title stands on the plate at the top (down to 1084).
@@ -47,12 +47,12 @@ bool RulesScreen::init() {
     addChild(ContentLayer);
     SH.GetSprite(ContentLayer, 1.0f, "Shop_Box.png", {1024, 768});
 
-    Title = SH.GetLabel(ContentLayer, "How to play", "COINY-REGULAR.TTF", kWhite, kTitleAt, 80);
-    Title->enableShadow({0, 0, 0, 200}, {2, -2});
+    Title = SH.GetLabel(ContentLayer, "How to play", style::kCoiny, style::kWhite, kTitleAt, 80);
+    Title->enableShadow(style::kTitleShadow, {2, -2});
     CloseButton = SH.GetSprite(ContentLayer, 1.0f, "Shop_BackBtn.png", kCloseAt);
 
-    Body = Label::createWithTTF(Text(), "LilitaOne-Regular.ttf", 36, {kBodyWidth, 0},
-                                TextHAlign::Left, TextVAlign::Top);
+    Body = Label::createWithTTF(Text(), style::kLilita, 36, {kBodyWidth, 0}, TextHAlign::Left,
+                                TextVAlign::Top);
     Body->setPosition(kBodyRoom.midX(), kBodyRoom.midY());
     ContentLayer->addChild(Body);
     SH.FitText(Body, kBodyRoom);

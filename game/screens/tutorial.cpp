@@ -11,6 +11,7 @@
 #include "game/app/settings_keys.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
+#include "game/ui/style.h"
 #include "game/ui/text_rooms.h"
 
 using namespace engine;
@@ -42,8 +43,8 @@ bool Tutorial::init() {
                 .blackZ = 1,
                 .touchScaleX = 0.7f});
 
-    InstructionLabel = Label::createWithTTF("", "COINY-REGULAR.TTF", 75, {0, 0}, TextHAlign::Center,
-                                            TextVAlign::Center);
+    InstructionLabel =
+        Label::createWithTTF("", style::kCoiny, 75, {0, 0}, TextHAlign::Center, TextVAlign::Center);
     InstructionLabel->enableBold();
     InstructionLabel->setPosition(1024, 650);
     addChild(InstructionLabel);
@@ -141,8 +142,8 @@ void Tutorial::BuildSeats() {
         } else {
             name = GameDelegate::GetName(std::to_string(PLAYERNAMENO[seat]));
         }
-        NameLabel[seat] = SH.GetLabel(PlayerFrame[seat], name, "fonts/arial.ttf",
-                                      {255, 255, 255, 255}, {mid.x, mid.y - 125}, 50);
+        NameLabel[seat] = SH.GetLabel(PlayerFrame[seat], name, style::kArial, style::kWhite,
+                                      {mid.x, mid.y - 125}, 50);
         NameLabel[seat]->enableBold();
         // Seats 1 and 2 stand near the left edge: a long name stays on the screen.
         SH.SetFontScale(NameLabel[seat], kNameWidth, 1);
@@ -155,9 +156,8 @@ void Tutorial::setsetting() {
     // At 4:3 the button at x 200 would stick out of the left edge; it comes in just enough.
     const float x = IPhone10 ? 100.0f : IPhone5 ? 200.0f : 260.0f;
     SkipBtn = SH.GetSprite(this, 0.9f, "MsgOkay.png", {x, TopRowY()}, 10);
-    Label* skip =
-        SH.GetLabel(SkipBtn, "Skip", "COINY-REGULAR.TTF", {255, 255, 255, 255}, {275, 140}, 90);
-    skip->enableOutline({0, 38, 105, 255}, 2);
+    Label* skip = SH.GetLabel(SkipBtn, "Skip", style::kCoiny, style::kWhite, {275, 140}, 90);
+    skip->enableOutline(style::kButtonOutline, 2);
     SH.FitText(skip, room::kButtonFace);
 }
 
@@ -165,9 +165,9 @@ void Tutorial::setsetting() {
 void Tutorial::BuildTutorialMessage() {
     BuildMessagePopup();
     MsgBody->removeFromParent();
-    MsgBody = Label::createWithTTF("", "LilitaOne-Regular.ttf", 68, {1000, 400}, TextHAlign::Center,
+    MsgBody = Label::createWithTTF("", style::kLilita, 68, {1000, 400}, TextHAlign::Center,
                                    TextVAlign::Center);
-    MsgBody->enableOutline({0, 0, 0, 255}, 1);
+    MsgBody->enableOutline(style::kBlack, 1);
     MsgBody->setPosition(600, 460);
     MsgPanel->addChild(MsgBody);
     MsgTitle->setString(kTitle);
