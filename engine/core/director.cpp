@@ -187,7 +187,8 @@ void Director::advance(double dtSeconds) {
 
     scheduler_.runUpdates(static_cast<float>(dtSeconds));
 
-    Ticks end = now_ + stepTicks;
+    // The running scene's speed multiplies the game's time: whole ticks, so nothing drifts.
+    Ticks end = now_ + stepTicks * Speed();
     int idlePasses = 0;
     for (;;) {
         Ticks until = std::min(actions_.untilNextEvent(), scheduler_.untilNextTimer(now_));
@@ -211,12 +212,19 @@ void Director::advance(double dtSeconds) {
     AutoreleasePool::shared().drain();
 }
 
+int Director::Speed() const {
+    Scene* running = getRunningScene();
+    return running ? running->speed() : 1;
+}
+
 double Director::secondsUntilNextEvent() const {
     if (pending_.change != Change::None) return 0;
     Ticks until = std::min(actions_.untilNextEvent(), scheduler_.untilNextTimer(now_));
     if (transition_.active) until = std::min(until, transition_.duration - transition_.elapsed);
-    if (until == kNever) return std::numeric_limits<double>::infinity();
-    return toSeconds(std::max<Ticks>(0, until));
+    const int speed = Speed();
+    if (until == kNever || speed == 0) return std::numeric_limits<double>::infinity();
+    // Host time to the event: rounded up, so a step of that length reaches it.
+    return toSeconds((std::max<Ticks>(0, until) + speed - 1) / speed);
 }
 
 // --- Input --------------------------------------------------------------------------------------

@@ -66,8 +66,11 @@ class Director {
     // --- Time -------------------------------------------------------------------------------
     // One host frame: scene change, per-frame updates, then time moves on by dt.
     void advance(double dtSeconds);
-    // Seconds until the next timer, action end, transition end or pending scene change.
+    // Seconds of host time until the next timer, action end, transition end or pending scene
+    // change, at the running scene's speed (Scene::setSpeed); never, while that is 0.
     double secondsUntilNextEvent() const;
+    // The running scene's speed: game ticks per host tick.
+    int Speed() const;
     Ticks now() const { return now_; }
     // Background / foreground: while stopped, advance does nothing.
     void stopAnimation() { animating_ = false; }

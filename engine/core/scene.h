@@ -19,6 +19,15 @@ class Scene : public Node {
     const char* typeName() const override { return "Scene"; }
     // The class name of the screen the scene shows (its first child's), for the driver.
     std::string screenName() const;
+
+    // How fast the game's clock runs while this scene is the running one: `factor` ticks of
+    // actions and timers for each tick of the host's time (1 as usual, 2 twice as fast), or 0
+    // to hold every action and timer where it is. Per-frame updates and input go on.
+    void setSpeed(int factor) { speed_ = factor < 0 ? 0 : factor; }
+    int speed() const { return speed_; }
+
+  private:
+    int speed_ = 1;
 };
 
 class LayerColor : public Layer {

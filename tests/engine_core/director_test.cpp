@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "core_fixture.h"
 #include "engine/core/action.h"
 
@@ -126,6 +128,36 @@ TEST_F(DirectorTest, TimersOfACoveredSceneWaitUntilItShowsAgain) {
     EXPECT_EQ(fired, 0);
     Director::shared().advance(0.1);
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(DirectorTest, TheRunningScenesSpeedRunsActionsAndTimersFasterOrHoldsThem) {
+    struct Case {
+        const char* name;
+        int speed;
+        double fireAfter;  // host seconds until a 1 s timer fires; 0: never
+    } cases[] = {{"as usual", 1, 1.0}, {"twice as fast", 2, 0.5}, {"held", 0, 0}};
+    for (const Case& c : cases) {
+        Director::shared().reset();
+        Made a = makeScreen();
+        Director::shared().runWithScene(a.scene);
+        frame();
+        a.scene->setSpeed(c.speed);
+        int fired = 0;
+        a.screen->scheduleOnce([&](float) { ++fired; }, 1.0f, "t");
+        a.screen->runAction(MoveTo::create(1.0f, {100, 0}));
+        const double next = Director::shared().secondsUntilNextEvent();
+        if (c.fireAfter == 0) {
+            EXPECT_TRUE(std::isinf(next)) << c.name;
+        } else {
+            EXPECT_NEAR(next, c.fireAfter, 1e-6) << c.name;
+        }
+        for (int i = 0; i < 30; ++i) frame();  // half a second of host time
+        EXPECT_EQ(fired, c.speed == 2 ? 1 : 0) << c.name;
+        EXPECT_FLOAT_EQ(a.screen->getPositionX(), c.speed == 2 ? 100.0f : 50.0f * c.speed)
+            << c.name;
+        // Per-frame updates go on whatever the speed.
+        EXPECT_EQ(a.screen->frames, 31) << c.name;
+    }
 }
 
 TEST_F(DirectorTest, ReplacingAllScenesLeavesOneAndFadesFromTheTop) {
