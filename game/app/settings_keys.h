@@ -32,5 +32,8 @@ inline constexpr const char* YEAR = "YEAR";
 
 // The options panel's choices (game/screens/options_panel.h), each an int: the number of the
 // chosen value. Absent, 0, is the game as it always played.
+inline constexpr const char* OPTSPEED = "OPTSPEED";            // 1: the table runs twice as fast
+inline constexpr const char* OPTLASTTRICK = "OPTLASTTRICK";    // 1: a tap shows the last trick
+inline constexpr const char* OPTCUTHINT = "OPTCUTHINT";        // 1: cut mode says a card declares
 inline constexpr const char* OPTFOURCOLOUR = "OPTFOURCOLOUR";  // 1: four suit colours
 }  // namespace key

@@ -297,6 +297,10 @@ void PlayArea::OpenQuitPopup() {
 
 void PlayArea::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back) return;
+    if (LastTrickShown()) {
+        HideLastTrick();
+        return;
+    }
     if (QuitPopupShown() || OpenFusePopupShown() || IsQuitting || RedealOfferShown() ||
         !MessageIdle())
         return;
@@ -306,6 +310,16 @@ void PlayArea::onKeyReleased(KeyCode key) {
 bool PlayArea::onTouchBegan(Touch& touch) {
     if (!MessageIdle()) return true;
     const Vec2 p = TouchIn(this, touch);
+    // While the last trick shows, a tap only closes it; at Fast speed a tap during the wait
+    // for the result brings the result at once.
+    if (LastTrickShown()) {
+        HideLastTrick();
+        return true;
+    }
+    if (ResultWaiting && Fast()) {
+        PushResult();
+        return true;
+    }
     if (RedealOfferShown()) {
         RedealTouch(p);
         return true;
@@ -317,6 +331,7 @@ bool PlayArea::onTouchBegan(Touch& touch) {
         OpenQuitPopup();
         return true;
     }
+    if (LastTrickTap(p)) return true;
     CardTouch(p);
     return true;
 }

@@ -24,6 +24,7 @@ class PlayArea : public TableBase {
     // --- Screen shape ------------------------------------------------------------------------
     void setsetting();
     void update(float dt) override;
+    void onEnter() override;  // the game speed chosen in the options
     bool onTouchBegan(engine::Touch& touch) override;
     void onKeyReleased(engine::KeyCode key) override;
     void event(engine::Node* sender, engine::TouchEventType type) override;
@@ -103,6 +104,23 @@ class PlayArea : public TableBase {
     // The re-deal offer has finished growing: its buttons take taps.
     bool RedealOfferReady() const { return RedealPanel->getOpacity() == kRedealReady; }
 
+    // --- Comforts of the options panel (play_area_comforts.cpp) -------------------------------
+    // The last complete trick: each seat's card, who led it and who won it (0 before the first).
+    struct TrickSeen {
+        CardInfo card[5] = {};
+        int leader = 0, winner = 0, count = 0;
+    };
+    const TrickSeen& LastTrick() const { return lastTrick_; }
+    // Where a tap shows the last trick, in the layer's coordinates: around the trick's cards.
+    static engine::Rect TrickArea() { return {800, 620, 450, 380}; }
+    // The last trick's view shows; the game waits meanwhile.
+    bool LastTrickShown() const { return LastTrickPanel && LastTrickPanel->isVisible(); }
+    engine::Sprite* lastTrickPanel() const { return LastTrickPanel; }
+    engine::Sprite* lastTrickCard(int seat) const { return LastTrickCard[seat]; }
+    engine::Label* lastTrickCaption(int seat) const { return LastTrickCaption[seat]; }
+    engine::Label* lastTrickWinner() const { return LastTrickWinner; }
+    engine::Label* cutHint() const { return CutHint; }
+
   private:
     // The re-deal panel's opacity while open and ready for taps.
     static constexpr int kRedealReady = 254;
@@ -151,6 +169,26 @@ class PlayArea : public TableBase {
     static constexpr const char* kLayout = "layout";
     static constexpr const char* kDealCards = "dealCards";
     static constexpr const char* kQuit = "quit";
+
+    // The comforts (play_area_comforts.cpp).
+    void ApplySpeed();               // the scene's speed from the game speed chosen
+    bool Fast() const;               // the game speed is Fast
+    void RecordTrickCard(const rules::StepEvents& played);
+    bool LastTrickTap(engine::Vec2 p);  // true when the tap opened or closed the view
+    void ShowLastTrick();
+    void HideLastTrick();
+    void ShowCutHint();
+    void PushResult();  // the result popup over the table, once
+    bool ResultWaiting = false;  // the game is decided and the result popup is still to come
+    bool ResultPushed = false;
+    TrickSeen lastTrick_, trick_;
+    engine::Sprite* LastTrickDim = nullptr;
+    engine::Sprite* LastTrickPanel = nullptr;
+    engine::Sprite* LastTrickCard[5] = {};
+    engine::Label* LastTrickCaption[5] = {};
+    engine::Label* LastTrickWinner = nullptr;
+    engine::Label* CutHint = nullptr;
+    int speedBeforeView_ = 1;
 
     // Build (play_area.cpp).
     void DrawSeatIdentities();

@@ -54,6 +54,7 @@ void PlayArea::OppPlayerTurnSet() {
 // 1 s and flies into the trick.
 void PlayArea::PlayComputerCard(const rules::StepEvents& played) {
     if (!played.applied) return;
+    RecordTrickCard(played);
     const bool declaring = played.move.kind == rules::Move::Declare;
     const int sign = played.card.Sign;
     FlySeatCard(

@@ -21,6 +21,7 @@ void PlayArea::AllTouchManager() {
             break;
         case rules::HumanTurn::Declare:
             IsSJSelect = true;
+            ShowCutHint();
             break;
         case rules::HumanTurn::OpenHiddenLastCard:
             // Only the hidden card is left: it is opened and played, no fuse is offered.
@@ -68,11 +69,15 @@ void PlayArea::CardTouch(Vec2 p) {
             IsSJSelect = false;
             IsCardLock = true;
             FirstTurnLabel->setVisible(false);
+            if (CutHint) CutHint->setVisible(false);
             PlayHumanCard(rules::Move::declare(1, i));
         }
         return;
     }
-    if (rules::IsLegalMove(game_, rules::Move::play(1, i))) PlayHumanCard(rules::Move::play(1, i));
+    if (rules::IsLegalMove(game_, rules::Move::play(1, i)))
+        PlayHumanCard(rules::Move::play(1, i));
+    else
+        ShakeCard(i);  // not this one: it says so with a short shake
 }
 
 // The human's card (a play, or in cut mode a declaration) goes on the game state and flies from
@@ -80,6 +85,7 @@ void PlayArea::CardTouch(Vec2 p) {
 void PlayArea::PlayHumanCard(const rules::Move& move) {
     const rules::StepEvents played = rules::Step(game_, move);
     if (!played.applied) return;
+    RecordTrickCard(played);
     FlyHumanCard(played, [this, played] {
         if (played.move.kind == rules::Move::Declare)
             DeclaredCardLanded(played);

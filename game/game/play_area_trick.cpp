@@ -39,6 +39,7 @@ void PlayArea::ShowResult(int winner, int tensInLastTrick) {
         RESULT = 2;
     }
     ResultText->setString(text);
+    ResultWaiting = true;
     for (int k = 1; k <= 4; ++k) {
         VESKA_1[k] = VeskaMark1[k]->getTag() == 1 ? 1 : 0;
         VESKA_2[k] = VeskaMark2[k]->getTag() == 1 ? 1 : 0;
@@ -57,8 +58,5 @@ void PlayArea::ShowResult(int winner, int tensInLastTrick) {
          CallFunc::create([this] { ResultDim->runAction(FadeIn::create(0.25f)); }),
          EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
          CallFunc::create([won] { PlaySound(won ? "Sucess_Snd.mp3" : "Failed_Snd.mp3"); }),
-         DelayTime::create(4.0f), CallFunc::create([this] {
-             unscheduleUpdate();
-             PushScene(CreateResultScene(), 0.25f);
-         })}));
+         DelayTime::create(4.0f), CallFunc::create([this] { PushResult(); })}));
 }

@@ -168,6 +168,18 @@ Vec2 TableBase::CardTapPoint(int position) const {
     return card->convertToWorldSpace({area.midX(), area.midY()});
 }
 
+void TableBase::ShakeCard(int position) {
+    Sprite* card = CardSprite[position];
+    // A turn to either side and back, a quarter second in all; by rotation, so it never fights
+    // the fan's layout over the card's position, and a new shake starts from upright.
+    card->stopActionByTag(kShakeTag);
+    card->setRotation(0);
+    Action* shake = Sequence::create({RotateTo::create(0.05f, -7), RotateTo::create(0.08f, 7),
+                                      RotateTo::create(0.07f, -4), RotateTo::create(0.05f, 0)});
+    shake->setTag(kShakeTag);
+    card->runAction(shake);
+}
+
 void TableBase::SetGreenFrames(int trumpSign) {
     for (int i = 1; i <= 13; ++i) {
         const CardInfo& c = game_.PlayerCard[1][i];

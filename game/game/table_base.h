@@ -87,6 +87,9 @@ class TableBase : public ScreenLayer {
     int HitCard(engine::Vec2 pointInLayer) const;
     // Green frames on the cards in hand of the trump suit (none for suit 0).
     void SetGreenFrames(int trumpSign);
+    // A card that may not be played now: a short shake of the card, no sound.
+    void ShakeCard(int position);
+    static constexpr int kShakeTag = 7301;  // the shake's action on a card
 
     // --- The deal -------------------------------------------------------------------------------
     // The draw winner leads; the seats are dealt from the deck at `deckPos` in play order, the

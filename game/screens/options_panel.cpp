@@ -29,6 +29,9 @@ constexpr Rect kValueFace{14, 10, 352, 76};
 
 const std::vector<OptionRow>& OptionRows() {
     static const std::vector<OptionRow> rows = {
+        {"Game speed", key::OPTSPEED, {"Normal", "Fast"}},
+        {"Last trick view", key::OPTLASTTRICK, {"Off", "On"}},
+        {"Cut mode hint", key::OPTCUTHINT, {"Off", "On"}},
         {"Four-colour deck", key::OPTFOURCOLOUR, {"Off", "On"}},
     };
     return rows;

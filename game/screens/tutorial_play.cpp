@@ -83,7 +83,10 @@ void Tutorial::CardTouch(Vec2 p) {
         HideCard(i);
         return;
     }
-    if (BlackFrame[i]->isVisible()) return;
+    if (BlackFrame[i]->isVisible()) {
+        ShakeCard(i);  // not the card the script asks for
+        return;
+    }
     if (ScriptStep == 4 && game_.PlayerCard[1][kQueenOfDiamond].Status == 0)
         PlayHumanCard(i, false);
     else if (ScriptStep == 8 && game_.PlayerCard[1][kTenOfSpades].Status == 0)

@@ -212,14 +212,14 @@ TEST(Driver, TheOptionsPanelShowsInTheDumpAndTakesTaps) {
     DriverRun open = drive(start + gear + "wait 0.5\ndump\n");
     ASSERT_EQ(open.lines.size(), 1u) << open.err;
     double x = 0, y = 0;
-    ASSERT_TRUE(centreOf(open.lines[0], "Four-colour deck", x, y));
-    ASSERT_TRUE(centreOf(open.lines[0], "Off", x, y));
+    ASSERT_TRUE(centreOf(open.lines[0], "Game speed", x, y));
+    ASSERT_TRUE(centreOf(open.lines[0], "Normal", x, y));
     const std::string on = "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
 
     DriverRun chosen = drive(start + gear + "wait 0.5\n" + on + "wait 0.3\nsettings\ndump\n");
     ASSERT_EQ(chosen.lines.size(), 2u) << chosen.err;
-    EXPECT_EQ(at(at(chosen.lines[0], "OPTFOURCOLOUR"), "value").get<double>(), 1);
-    EXPECT_TRUE(centreOf(chosen.lines[1], "On", x, y));
+    EXPECT_EQ(at(at(chosen.lines[0], "OPTSPEED"), "value").get<double>(), 1);
+    EXPECT_TRUE(centreOf(chosen.lines[1], "Fast", x, y));
 }
 
 }  // namespace

@@ -513,6 +513,50 @@ TEST_P(Layout, TableFromTheDrawToTheResult) {
     Check("table, result");
 }
 
+TEST_P(Layout, TableCutHintAndLastTrick) {
+    SettingsStore::shared().setInt(key::OPTCUTHINT, 1);
+    SettingsStore::shared().setInt(key::OPTLASTTRICK, 1);
+    using W = PlayArea::Waiting;
+    // Cut mode, the first legal card each time, until the player is to declare trump.
+    bool hinted = false, viewed = false;
+    for (std::uint64_t seed = 1; seed < 40 && !(hinted && viewed); ++seed) {
+        MODENO = 2;
+        Random::shared().clearScript();
+        game.setSeed(seed);
+        PlayArea* t = Open<PlayArea>("PlayArea");
+        ASSERT_NE(t, nullptr);
+        for (double s = 0; s < 200 && RESULT == 0 && !(hinted && viewed); s += 1.0 / 60) {
+            const W w = t->WaitingFor();
+            if (w == W::DeclareTap && !hinted) {
+                Check("table, cut mode hint");
+                hinted = true;
+            }
+            if (w == W::CardTap && t->LastTrick().winner != 0 && !viewed) {
+                const Rect a = PlayArea::TrickArea();
+                game.tap(t->convertToWorldSpace({a.midX(), a.midY()}));
+                ASSERT_TRUE(t->LastTrickShown());
+                Check("table, last trick");
+                viewed = true;
+                game.tap({10, 10});
+            }
+            if (w == W::CardTap || w == W::DeclareTap) {
+                game.tap(t->LegalCardTaps().front().second);
+            } else if (w == W::RedealOffer) {
+                game.tap(t->RedealCancelPoint());
+            } else if (w == W::Message) {
+                game.tap(t->MessageOkayPoint());
+            } else {
+                game.wait(1.0 / 60);
+            }
+        }
+        RESULT = 0;
+    }
+    EXPECT_TRUE(hinted);
+    EXPECT_TRUE(viewed);
+    SettingsStore::shared().setInt(key::OPTCUTHINT, 0);
+    SettingsStore::shared().setInt(key::OPTLASTTRICK, 0);
+}
+
 TEST_P(Layout, TutorialEveryExplanation) {
     Tutorial* t = Open<Tutorial>("Tutorial");
     ASSERT_NE(t, nullptr);
