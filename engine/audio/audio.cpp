@@ -1,19 +1,32 @@
 #include "engine/audio/audio.h"
 
 #include "engine/audio/null_audio.h"
+#include "engine/context/internal/services.h"
 
 namespace engine {
 
 namespace {
-AudioEngine* installed = nullptr;
+// Per engine context: what the host installed, and the recorder that answers without one.
+struct AudioService {
+    AudioEngine* installed = nullptr;
+    NullAudio fallback;
+};
+AudioService& service() {
+    return detail::currentService<AudioService>(detail::Service::Audio);
+}
+}  // namespace
+
+NullAudio& NullAudio::fallback() {
+    return service().fallback;
 }
 
 AudioEngine& audio() {
-    return installed ? *installed : NullAudio::fallback();
+    AudioService& s = service();
+    return s.installed ? *s.installed : s.fallback;
 }
 
 void setAudio(AudioEngine* engine) {
-    installed = engine;
+    service().installed = engine;
 }
 
 }  // namespace engine

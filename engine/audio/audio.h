@@ -18,7 +18,7 @@ class AudioEngine {
     virtual void stopAll() = 0;
 };
 
-// The process-wide player. setAudio(nullptr) returns to the recording NullAudio.
+// The current engine context's player. setAudio(nullptr) returns to its recording NullAudio.
 // The engine does not own what is installed: it must outlive its use.
 AudioEngine& audio();
 void setAudio(AudioEngine* engine);

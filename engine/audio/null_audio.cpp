@@ -13,9 +13,4 @@ void NullAudio::clear() {
     pauses_ = resumes_ = stops_ = 0;
 }
 
-NullAudio& NullAudio::fallback() {
-    static NullAudio instance;
-    return instance;
-}
-
 }  // namespace engine

@@ -32,7 +32,7 @@ class NullAudio : public AudioEngine {
     // Forgets the record; ids keep counting up so they stay unique for the process.
     void clear();
 
-    // The one installed when no host gave a player.
+    // The one that answers when no host gave a player (one per engine context).
     static NullAudio& fallback();
 
   private:

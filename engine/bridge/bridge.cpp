@@ -4,34 +4,36 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/context/internal/services.h"
+
 namespace engine::bridge {
 
 namespace {
 
-Backend* installed = nullptr;
-
-struct CallbackTable {
-    std::mutex mutex;
+// Per engine context: the backend the host installed and the library's native callbacks.
+struct BridgeService {
+    Backend* installed = nullptr;
+    std::mutex mutex;  // guards the callbacks: a host may deliver from another thread
     std::map<std::pair<std::string, std::string>, NativeStringCallback> callbacks;
 };
 
-CallbackTable& callbackTable() {
-    static CallbackTable table;
-    return table;
+BridgeService& service() {
+    return detail::currentService<BridgeService>(detail::Service::Bridge);
 }
 
 }  // namespace
 
 void setBackend(Backend* b) {
-    installed = b;
+    service().installed = b;
 }
 
 Backend* backend() {
-    return installed;
+    return service().installed;
 }
 
 std::unique_ptr<StaticMethod> findStatic(const std::string& classPath, const std::string& method,
                                          const std::string& signature) {
+    Backend* installed = backend();
     if (!installed) return nullptr;
     return installed->findStatic(classPath, method, signature);
 }
@@ -49,7 +51,7 @@ bool callStaticBool(const std::string& classPath, const std::string& method,
 
 void registerNativeCallback(const std::string& classPath, const std::string& method,
                             NativeStringCallback callback) {
-    auto& table = callbackTable();
+    auto& table = service();
     std::lock_guard lock(table.mutex);
     auto key = std::make_pair(classPath, method);
     if (callback) {
@@ -63,7 +65,7 @@ bool deliverNativeCallback(const std::string& classPath, const std::string& meth
                            const std::string& value) {
     NativeStringCallback callback;
     {
-        auto& table = callbackTable();
+        auto& table = service();
         std::lock_guard lock(table.mutex);
         auto it = table.callbacks.find({classPath, method});
         if (it == table.callbacks.end()) return false;

@@ -37,7 +37,8 @@ class Backend {
                                                      const std::string& signature) = 0;
 };
 
-// Installs the backend used by findStatic (not owned; nullptr = no host: every lookup fails).
+// Installs the backend used by findStatic in the current engine context (not owned; nullptr =
+// no host: every lookup fails). The native callbacks below are kept per context as well.
 void setBackend(Backend* backend);
 Backend* backend();
 

@@ -2,10 +2,11 @@
 
 #include <ctime>
 
+#include "engine/context/internal/services.h"
+
 namespace engine {
 
 namespace {
-Application* g_app = nullptr;
 
 class DefaultHost : public HostServices {
   public:
@@ -18,26 +19,36 @@ class DefaultHost : public HostServices {
     }
 };
 
-HostServices* g_host = nullptr;
+// Per engine context: its application object and the host services installed for it.
+struct HostService {
+    Application* app = nullptr;
+    HostServices* host = nullptr;
+    DefaultHost fallback;
+};
+
+HostService& service() {
+    return detail::currentService<HostService>(detail::Service::Host);
+}
+
 }  // namespace
 
 Application::Application() {
-    g_app = this;
+    service().app = this;
 }
 Application::~Application() {
-    if (g_app == this) g_app = nullptr;
+    if (service().app == this) service().app = nullptr;
 }
 Application* Application::shared() {
-    return g_app;
+    return service().app;
 }
 
 void Application::setHostServices(HostServices* services) {
-    g_host = services;
+    service().host = services;
 }
 
 HostServices& Application::host() {
-    static DefaultHost fallback;
-    return g_host ? *g_host : fallback;
+    HostService& s = service();
+    return s.host ? *s.host : s.fallback;
 }
 
 }  // namespace engine

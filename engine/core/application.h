@@ -29,6 +29,7 @@ class Application {
   public:
     Application();
     virtual ~Application();
+    // The application of the current engine context: the last one made in it.
     static Application* shared();
 
     virtual void initGLContextAttrs() {}
@@ -39,7 +40,8 @@ class Application {
     void setGLContextAttrs(const GLContextAttrs& a) { attrs_ = a; }
     const GLContextAttrs& glContextAttrs() const { return attrs_; }
 
-    // Host services: a host installs its own; the default opens nothing and reads the clock.
+    // Host services, per engine context: a host installs its own; the default opens nothing
+    // and reads the clock.
     static void setHostServices(HostServices* services);
     static HostServices& host();
     bool openURL(const std::string& url) { return host().openURL(url); }

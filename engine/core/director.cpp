@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/context/internal/services.h"
+
 namespace engine {
 
 Director& Director::shared() {
-    // Never destroyed: nodes freed during process exit still reach it safely.
-    static Director* director = new Director;
-    return *director;
+    return detail::currentService<Director>(detail::Service::Director, [] { return new Director; });
+}
+
+Director::~Director() {
+    // Every scene goes while the scheduler and dispatcher its nodes leave are still here.
+    reset();
 }
 
 void Director::reset() {

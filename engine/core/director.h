@@ -24,7 +24,9 @@ namespace engine {
 
 class Director {
   public:
+    // The current context's director (engine/context/context.h).
     static Director& shared();
+    ~Director();
 
     // Drops every scene, timer, action and listener (tests start from a clean engine).
     void reset();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/context/internal/services.h"
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
@@ -12,13 +13,19 @@
 namespace engine {
 
 namespace {
+// Numbering per context: a game's node ids do not depend on what else runs in the process.
+struct NodeNumbers {
+    std::uint64_t nextId = 1;
+    std::uint64_t nextArrival = 1;
+};
+NodeNumbers& numbers() {
+    return detail::currentService<NodeNumbers>(detail::Service::Nodes);
+}
 std::uint64_t nextNodeId() {
-    static std::uint64_t next = 1;
-    return next++;
+    return numbers().nextId++;
 }
 std::uint64_t nextArrival() {
-    static std::uint64_t next = 1;
-    return next++;
+    return numbers().nextArrival++;
 }
 }  // namespace
 

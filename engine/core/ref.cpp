@@ -1,5 +1,7 @@
 #include "engine/core/ref.h"
 
+#include "engine/context/internal/services.h"
+
 namespace engine {
 
 Ref* Ref::autorelease() {
@@ -8,8 +10,11 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::shared() {
-    static AutoreleasePool pool;
-    return pool;
+    return detail::currentService<AutoreleasePool>(detail::Service::Pool);
+}
+
+AutoreleasePool::~AutoreleasePool() {
+    drain();
 }
 
 void AutoreleasePool::drain() {

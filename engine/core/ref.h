@@ -29,9 +29,13 @@ class Ref {
     int refCount_ = 1;
 };
 
-// Releases pooled objects when drained. One pool per process, drained by the director.
+// Releases pooled objects when drained. One pool per engine context, drained by its director.
 class AutoreleasePool {
   public:
+    AutoreleasePool() = default;
+    ~AutoreleasePool();
+    AutoreleasePool(const AutoreleasePool&) = delete;
+    AutoreleasePool& operator=(const AutoreleasePool&) = delete;
     static AutoreleasePool& shared();
     void add(Ref* object) { objects_.push_back(object); }
     void drain();

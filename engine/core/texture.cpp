@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/context/internal/services.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/image.h"
 
@@ -99,8 +100,7 @@ void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
 }
 
 TextureCache& TextureCache::shared() {
-    static TextureCache* cache = new TextureCache;
-    return *cache;
+    return detail::currentService<TextureCache>(detail::Service::Textures);
 }
 
 Texture* TextureCache::get(const std::string& fileOrPath) {

@@ -75,6 +75,7 @@ class Texture : public Ref {
 // Loads pictures once by name (asset search paths) or by full path.
 class TextureCache {
   public:
+    // The current engine context's cache (engine/context/context.h).
     static TextureCache& shared();
 
     // Never null: a missing picture gives the placeholder (and one log line per name).

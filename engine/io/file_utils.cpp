@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/context/internal/services.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -46,8 +48,7 @@ std::string userDataFolder() {
 }  // namespace
 
 FileUtils& FileUtils::shared() {
-    static FileUtils instance;
-    return instance;
+    return detail::currentService<FileUtils>(detail::Service::Files);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {

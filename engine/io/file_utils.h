@@ -16,6 +16,7 @@ namespace engine {
 
 class FileUtils {
   public:
+    // The current engine context's search paths and writable folder.
     static FileUtils& shared();
 
     // Search paths are folders; a trailing '/' is added when missing. Empty entries are

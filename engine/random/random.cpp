@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "engine/context/internal/services.h"
+
 namespace engine {
 
 Random::Random() {
@@ -58,8 +60,7 @@ void Random::clearScript() {
 }
 
 Random& Random::shared() {
-    static Random instance;
-    return instance;
+    return detail::currentService<Random>(detail::Service::Random);
 }
 
 }  // namespace engine

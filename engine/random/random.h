@@ -29,7 +29,7 @@ class Random {
     void clearScript();
     std::size_t scriptedLeft() const { return scripted_.size(); }
 
-    // The process-wide engine used by the game.
+    // The current engine context's random engine, used by the game.
     static Random& shared();
 
   private:

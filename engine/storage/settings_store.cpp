@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/context/internal/services.h"
 #include "engine/io/file_utils.h"
 
 namespace engine {
@@ -317,8 +318,7 @@ bool SettingsStore::flush() {
 }
 
 SettingsStore& SettingsStore::shared() {
-    static SettingsStore instance;
-    return instance;
+    return detail::currentService<SettingsStore>(detail::Service::Settings);
 }
 
 }  // namespace engine

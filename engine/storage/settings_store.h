@@ -75,7 +75,7 @@ class SettingsStore {
     // could not be written, or when the store has no file.
     bool flush();
 
-    // The process-wide store; hosts and tests point it at a file with open().
+    // The current engine context's store; hosts and tests point it at a file with open().
     static SettingsStore& shared();
 
   private:

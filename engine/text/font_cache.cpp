@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "engine/context/internal/services.h"
 #include "engine/text/font_face.h"
 
 namespace engine {
@@ -89,9 +90,22 @@ FontCache::~FontCache() {
     if (impl_->library) FT_Done_FreeType(impl_->library);
 }
 
+namespace {
+// The context keeps a handle: several contexts may share one cache.
+struct SharedFonts {
+    std::shared_ptr<FontCache> cache = std::make_shared<FontCache>();
+};
+SharedFonts& contextFonts() {
+    return detail::currentService<SharedFonts>(detail::Service::Fonts);
+}
+}  // namespace
+
 FontCache& FontCache::shared() {
-    static FontCache cache;
-    return cache;
+    return *contextFonts().cache;
+}
+
+void FontCache::setShared(std::shared_ptr<FontCache> cache) {
+    if (cache) contextFonts().cache = std::move(cache);
 }
 
 void FontCache::setResolver(Resolver resolver) {

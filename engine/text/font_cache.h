@@ -26,8 +26,12 @@ class FontCache {
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // The cache behind layoutText and rasterizeText when no cache is given.
+    // The cache behind layoutText and rasterizeText when no cache is given: the current engine
+    // context's (engine/context/context.h). Each context makes its own on first use, unless it
+    // is given one to share with setShared() (the cache locks, so contexts on several threads
+    // may share it).
     static FontCache& shared();
+    static void setShared(std::shared_ptr<FontCache> cache);
 
     // Default: the name is the path.
     void setResolver(Resolver resolver);

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/context/internal/services.h"
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
 #include "engine/io/utf8.h"
 #include "engine/ui/widget_touch.h"
 
 namespace engine {
-
-TextField* TextField::focused_ = nullptr;
 
 namespace {
 bool isControl(char32_t cp) {
@@ -34,9 +33,22 @@ std::size_t prefixBytes(std::string_view utf8, std::size_t chars) {
 }
 }  // namespace
 
+// Per engine context: the field with the keyboard, and the host's keyboard hook.
+struct TextField::Input {
+    TextField* focused = nullptr;
+    KeyboardHook hook;
+};
+
+TextField::Input& TextField::input() {
+    return detail::currentService<Input>(detail::Service::TextInput);
+}
+
 TextField::KeyboardHook& TextField::hook() {
-    static KeyboardHook* h = new KeyboardHook;
-    return *h;
+    return input().hook;
+}
+
+TextField* TextField::focused() {
+    return input().focused;
 }
 
 void TextField::setKeyboardHook(KeyboardHook hook_) {
@@ -50,7 +62,7 @@ TextField::TextField(const std::string& placeholder, const std::string& fontFile
 }
 
 TextField::~TextField() {
-    if (focused_ == this) releaseFocusQuietly();
+    if (input().focused == this) releaseFocusQuietly();
 }
 
 // --- Text -----------------------------------------------------------------------------------
@@ -122,26 +134,26 @@ void TextField::deleteBackward() {
 
 bool TextField::attachWithIME() {
     if (!enabled_) return false;
-    if (focused_ == this) return true;
+    if (input().focused == this) return true;
     Ptr<Node> keep(this);
-    if (focused_) focused_->detachWithIME();
-    focused_ = this;
+    if (input().focused) input().focused->detachWithIME();
+    input().focused = this;
     if (hook()) hook()(true);
     notify(TextFieldEvent::Attach);
     return true;
 }
 
 bool TextField::detachWithIME() {
-    if (focused_ != this) return false;
+    if (input().focused != this) return false;
     Ptr<Node> keep(this);
-    focused_ = nullptr;
+    input().focused = nullptr;
     if (hook()) hook()(false);
     notify(TextFieldEvent::Detach);
     return true;
 }
 
 void TextField::releaseFocusQuietly() {
-    focused_ = nullptr;
+    input().focused = nullptr;
     if (hook()) hook()(false);
 }
 
@@ -176,7 +188,7 @@ void TextField::onEnter() {
 }
 
 void TextField::onExit() {
-    if (focused_ == this) releaseFocusQuietly();
+    if (input().focused == this) releaseFocusQuietly();
     Label::onExit();
 }
 

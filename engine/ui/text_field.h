@@ -56,7 +56,7 @@ class TextField : public Label {
     bool attachWithIME();
     // Gives the keyboard up; false when the field did not own it.
     bool detachWithIME();
-    bool isAttached() const { return focused_ == this; }
+    bool isAttached() const { return focused() == this; }
 
     // Typed text from the host: control characters are dropped, the text is cut at the
     // length limit, and a line break ends editing (the keyboard's return key).
@@ -70,7 +70,7 @@ class TextField : public Label {
     Rect touchRect() const;
 
     // The field that owns the keyboard, or null.
-    static TextField* focused() { return focused_; }
+    static TextField* focused();
     static void setKeyboardHook(KeyboardHook hook);
 
     void onEnter() override;
@@ -87,7 +87,8 @@ class TextField : public Label {
     void releaseFocusQuietly();
     bool touchBegan(Touch& touch);
 
-    static TextField* focused_;
+    struct Input;
+    static Input& input();
     static KeyboardHook& hook();
 
     std::string text_;

@@ -30,7 +30,9 @@ const char* const kPromoLinks[4] = {
 }  // namespace
 const std::string GameStoreUrl = "https://store.example.org/apps/lanternhall.veskaband";
 
-GameDelegate::GameDelegate() = default;
+GameDelegate::GameDelegate() {
+    AttachGlobals();  // the globals belong to the engine context this game runs in
+}
 GameDelegate::~GameDelegate() = default;
 
 void GameDelegate::initGLContextAttrs() {

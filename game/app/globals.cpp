@@ -1,9 +1,10 @@
 #include "game/app/globals.h"
 
-#include "engine/storage/settings_store.h"
-
 #include <sstream>
 #include <type_traits>
+
+#include "engine/context/context.h"
+#include "engine/storage/settings_store.h"
 
 const std::string HostPackagePath = "org/veskaband/host/";
 
@@ -12,9 +13,9 @@ using Seats = std::array<int, 5>;
 using Links = std::array<std::string, 10>;
 }  // namespace
 
-// Every global once: its type, its name and its value at process start. The definitions, the
-// reset to a fresh process and the driver's listing all come from this one list, in its order
-// (a global declared in globals.h but missing here does not link).
+// Every global once: its type, its name and its value at start. The definitions, the reset,
+// the move in and out of an engine context and the driver's listing all come from this one
+// list, in its order (a global declared in globals.h but missing here does not link).
 #define VESKA_GLOBALS(X)             \
     X(int, MUSIC, 1)                 \
     X(int, EFFECTFLAG, 1)            \
@@ -44,11 +45,42 @@ using Links = std::array<std::string, 10>;
     X(int, RESULT, 0)                \
     X(std::string, ClassName, HostPackagePath + "ADActivity")
 
-#define VESKA_DEFINE_GLOBAL(type, name, start) type name = start;
+#define VESKA_DEFINE_GLOBAL(type, name, start) thread_local type name = start;
 VESKA_GLOBALS(VESKA_DEFINE_GLOBAL)
 #undef VESKA_DEFINE_GLOBAL
 
 namespace {
+
+// A copy of every global, at its start value when made.
+struct GlobalValues {
+#define VESKA_FIELD(type, name, start) type name = start;
+    VESKA_GLOBALS(VESKA_FIELD)
+#undef VESKA_FIELD
+
+    void load() const {
+#define VESKA_LOAD(type, name, start) ::name = name;
+        VESKA_GLOBALS(VESKA_LOAD)
+#undef VESKA_LOAD
+    }
+    void save() {
+#define VESKA_SAVE(type, name, start) name = ::name;
+        VESKA_GLOBALS(VESKA_SAVE)
+#undef VESKA_SAVE
+    }
+};
+
+// A context's globals while another context is current.
+class ContextGlobals : public engine::ContextLocal {
+  public:
+    void enter() override { kept_.load(); }
+    void leave() override {
+        kept_.save();
+        GlobalValues{}.load();  // the next context starts from the start values
+    }
+
+  private:
+    GlobalValues kept_;
+};
 
 void put(std::ostream& o, int v) {
     o << v;
@@ -91,7 +123,9 @@ LayerScale DeviceLayerScale() {
 }
 
 void ResetGlobals() {
-#define VESKA_RESET_GLOBAL(type, name, start) name = start;
-    VESKA_GLOBALS(VESKA_RESET_GLOBAL)
-#undef VESKA_RESET_GLOBAL
+    GlobalValues{}.load();
+}
+
+void AttachGlobals() {
+    engine::Context::current().local<ContextGlobals>();
 }

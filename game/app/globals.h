@@ -1,6 +1,11 @@
 #pragma once
-// Process-wide state of the game: plain globals, touched only on the main thread.
+// The game's own state between screens: plain globals, as every screen reads and writes them.
 // Each global that mirrors a settings key is written together with that key.
+//
+// They follow the engine context: each global is thread-local, and a context the game runs in
+// keeps its own values (AttachGlobals), moved in when the context becomes current on a thread and
+// out when it stops being current. So two games in one process, on one thread or on several,
+// never see each other's values.
 
 #include <array>
 #include <string>
@@ -9,30 +14,53 @@ class SpriteHelper;
 
 extern SpriteHelper& SH;  // the one SpriteHelper, used by every screen
 
-extern int MUSIC;             // mirror of the MUSIC key: the sound button, 1 on, 0 off
-extern int EFFECTFLAG;        // mirror of the EFFECTFLAG key: sound effects play only when 1
-extern int MODENO;            // trump mode of the next or running game: 1 hidden trump, 2 cut mode
-extern bool IPhone5;          // long screen: aspect ratio at least 1.5, below 1.9
-extern bool IPhone10;         // very long screen: aspect ratio at least 1.9
-extern bool ISNETWORK;        // the device was online at the last poll
-extern bool ISREWARDLOADED;   // a rewarded video was ready at the last poll
-extern bool ISREWARDSHOWN;    // a granted reward not yet handled by the screen on top
-extern bool ISRATEACTIVE;     // mirror of the ISRATEACTIVE key
-extern int RATELEVELCOUNT;    // mirror of the RATELEVELCOUNT key
-extern bool SHOWRATEFLAG;     // start-up decided that the main screen shows the rating prompt
-extern int SAVEDGAMELOST;     // start-up found no intact saved game: 1 part of it was read
-                              // back, 2 none; the next main screen tells the player, once
-extern int DAY, MONTH, YEAR;  // mirrors of the keys of the same names
-extern bool ShopReturn;       // the next main screen / mode selection to update refreshes coins
-extern int PROMOVAL;          // which promoted title the main screen shows, 1..4; 0 until drawn
-extern std::array<std::string, 10> PromoUrl;  // store links of the promoted titles, 1..4 used
-extern bool SHOWAVATARSCREEN;                 // one-shot request to open the avatar chooser
-extern std::array<int, 5> PLAYERNAMENO;       // per seat, number of its display name
-extern std::array<int, 5> PLAYERIMAGENO;      // per seat, its avatar picture number
-extern int HANDS_1, HANDS_2;                  // hands won per team in the last game
-extern std::array<int, 5> VESKA_1, VESKA_2;   // per suit, 1 if that team won the ten
-extern int RESULT;                            // 1 team 1 won, 2 team 2 won
-extern std::string ClassName;                 // host class that all ad calls address
+// Mirror of the MUSIC key: the sound button, 1 on, 0 off.
+extern thread_local int MUSIC;
+// Mirror of the EFFECTFLAG key: sound effects play only when 1.
+extern thread_local int EFFECTFLAG;
+// Trump mode of the next or running game: 1 hidden trump, 2 cut mode.
+extern thread_local int MODENO;
+// Long screen: aspect ratio at least 1.5, below 1.9.
+extern thread_local bool IPhone5;
+// Very long screen: aspect ratio at least 1.9.
+extern thread_local bool IPhone10;
+// The device was online at the last poll.
+extern thread_local bool ISNETWORK;
+// A rewarded video was ready at the last poll.
+extern thread_local bool ISREWARDLOADED;
+// A granted reward not yet handled by the screen on top.
+extern thread_local bool ISREWARDSHOWN;
+// Mirror of the ISRATEACTIVE key.
+extern thread_local bool ISRATEACTIVE;
+// Mirror of the RATELEVELCOUNT key.
+extern thread_local int RATELEVELCOUNT;
+// Start-up decided that the main screen shows the rating prompt.
+extern thread_local bool SHOWRATEFLAG;
+// Start-up found no intact saved game: 1 part of it was read back, 2 none; the next main screen
+// tells the player, once.
+extern thread_local int SAVEDGAMELOST;
+// Mirrors of the keys of the same names.
+extern thread_local int DAY, MONTH, YEAR;
+// The next main screen / mode selection to update refreshes coins.
+extern thread_local bool ShopReturn;
+// Which promoted title the main screen shows, 1..4; 0 until drawn.
+extern thread_local int PROMOVAL;
+// Store links of the promoted titles, 1..4 used.
+extern thread_local std::array<std::string, 10> PromoUrl;
+// One-shot request to open the avatar chooser.
+extern thread_local bool SHOWAVATARSCREEN;
+// Per seat, number of its display name.
+extern thread_local std::array<int, 5> PLAYERNAMENO;
+// Per seat, its avatar picture number.
+extern thread_local std::array<int, 5> PLAYERIMAGENO;
+// Hands won per team in the last game.
+extern thread_local int HANDS_1, HANDS_2;
+// Per suit, 1 if that team won the ten.
+extern thread_local std::array<int, 5> VESKA_1, VESKA_2;
+// 1 team 1 won, 2 team 2 won.
+extern thread_local int RESULT;
+// Host class that all ad calls address.
+extern thread_local std::string ClassName;
 
 // The host application's package path (class-path prefix of every host class), ending in '/'.
 // A setting of ours, fictional like the rest of the host side.
@@ -46,9 +74,13 @@ struct LayerScale {
 };
 LayerScale DeviceLayerScale();
 
-// Puts every global back to its value at process start (a fresh process, for tests and tools
-// that run several launches in one process).
+// Puts every global back to its value at start (for tests that run several launches in one
+// context).
 void ResetGlobals();
+
+// Gives the current engine context globals of its own: from now on its values are kept while
+// another context is current. The values live now are taken as its own. Idempotent.
+void AttachGlobals();
 
 // Every global with its name and current value as text, for the headless driver's `globals`.
 std::string GlobalsAsJson();

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/context/context.h"
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
@@ -13,16 +14,26 @@
 
 using namespace engine;
 
-ImagePicker* ImagePicker::s_instance = nullptr;
+// One chooser per engine context: each game has its own, freed with its context at the latest.
+struct ImagePicker::Instance : engine::ContextLocal {
+    ImagePicker* picker = nullptr;
+    ~Instance() override { delete picker; }
+};
+
+ImagePicker::Instance& ImagePicker::instance() {
+    return engine::Context::current().local<Instance>();
+}
 
 ImagePicker* ImagePicker::getInstance() {
-    if (!s_instance) s_instance = new ImagePicker();
-    return s_instance;
+    Instance& i = instance();
+    if (!i.picker) i.picker = new ImagePicker();
+    return i.picker;
 }
 
 void ImagePicker::destoryInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Instance& i = instance();
+    delete i.picker;
+    i.picker = nullptr;
 }
 
 ImagePicker::ImagePicker() {

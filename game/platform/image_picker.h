@@ -57,7 +57,8 @@ class ImagePicker {
     // Forgets the overlay at once (it has left its scene, or is being taken off).
     void drop();
 
-    static ImagePicker* s_instance;
+    struct Instance;
+    static Instance& instance();
 
     engine::Ptr<engine::LayerColor> overlay_;
     Listener listener_;

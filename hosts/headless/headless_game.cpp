@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/director.h"
@@ -16,6 +17,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/random/random.h"
 #include "engine/storage/settings_store.h"
+#include "engine/text/font_cache.h"
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
 #include "game/screens/navigation.h"
@@ -35,10 +37,33 @@ std::string DefaultAssetDir() {
     return VESKA_DEFAULT_ASSET_DIR;
 }
 
+namespace {
+
+// The fonts every headless game of the process reads from the same asset folder: loaded and
+// rendered once (the cache locks, so games on several threads share it).
+std::shared_ptr<FontCache> sharedFonts() {
+    static auto* fonts = new std::shared_ptr<FontCache>(std::make_shared<FontCache>());
+    return *fonts;  // outlives every game, on any thread
+}
+
+// The games alive on this thread, oldest first, and the context that was current before the
+// first of them: when the current one goes, the newest left (or that context) takes over, so a
+// game made inside a test hands the thread back to the test's own game.
+struct LiveGames {
+    std::vector<HeadlessGame*> games;
+    Context* before = nullptr;
+};
+thread_local LiveGames t_live;
+
+}  // namespace
+
 HeadlessGame::HeadlessGame() {
-    // Each instance is a fresh process as far as the game can tell.
-    ResetGlobals();
-    Director::shared().reset();
+    if (t_live.games.empty()) t_live.before = &Context::current();
+    t_live.games.push_back(this);
+    AttachGlobals();  // the context before this game keeps its globals while this one runs
+    context_.makeCurrent();
+    AttachGlobals();
+    FontCache::setShared(sharedFonts());
     Director::shared().setRenderer(&renderer_);
     setAudio(&audio_);
     host_.install();
@@ -50,18 +75,31 @@ HeadlessGame::HeadlessGame() {
 }
 
 HeadlessGame::~HeadlessGame() {
-    Director::shared().reset();
-    Director::shared().setRenderer(nullptr);
-    app_.reset();
-    setAudio(nullptr);
-    host_.uninstall();
+    {
+        Context::Scope use(context_);
+        Director::shared().reset();  // the scenes go while the game, host and audio are here
+        Director::shared().setRenderer(nullptr);
+        app_.reset();
+        setAudio(nullptr);
+        host_.uninstall();
+    }
     if (!tempDir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir_, ec);
     }
+    // The context goes with the members; another takes over if this one was current.
+    std::erase(t_live.games, this);
+    if (context_.isCurrent()) {
+        if (!t_live.games.empty()) {
+            t_live.games.back()->makeCurrent();
+        } else if (t_live.before) {
+            t_live.before->makeCurrent();
+        }
+    }
 }
 
 void HeadlessGame::setFrame(float width, float height) {
+    auto use = enter();
     Director::shared().setFrameSize({width, height});
 }
 
@@ -70,10 +108,12 @@ void HeadlessGame::setStorePath(const std::string& path) {
 }
 
 void HeadlessGame::setSeed(std::uint64_t seed) {
+    auto use = enter();
     Random::shared().seed(seed);
 }
 
 void HeadlessGame::start() {
+    auto use = enter();
     SettingsStore::shared().open(storePath_);
     Size frame = Director::shared().getFrameSize();
     Director::shared().createView("Veskaband", frame);
@@ -85,6 +125,7 @@ void HeadlessGame::start() {
 }
 
 void HeadlessGame::wait(double seconds, double frame) {
+    auto use = enter();
     Director& d = Director::shared();
     if (!d.isAnimating()) return;  // in the background the frame loop is stopped
     double left = seconds;
@@ -96,6 +137,7 @@ void HeadlessGame::wait(double seconds, double frame) {
 }
 
 double HeadlessGame::stepToNextEvent(double maxSeconds) {
+    auto use = enter();
     Director& d = Director::shared();
     double next = d.secondsUntilNextEvent();
     double step = std::isfinite(next) ? std::min(next, maxSeconds) : maxSeconds;
@@ -106,30 +148,38 @@ double HeadlessGame::stepToNextEvent(double maxSeconds) {
 }
 
 void HeadlessGame::tap(Vec2 p) {
+    auto use = enter();
     touchDown(p);
     touchUp(p);
 }
 void HeadlessGame::touchDown(Vec2 p) {
+    auto use = enter();
     Director::shared().touchDown(p);
 }
 void HeadlessGame::touchMove(Vec2 p) {
+    auto use = enter();
     Director::shared().touchMove(p);
 }
 void HeadlessGame::touchUp(Vec2 p) {
+    auto use = enter();
     Director::shared().touchUp(p);
 }
 void HeadlessGame::back() {
+    auto use = enter();
     Director::shared().keyPressed(KeyCode::Back);
     Director::shared().keyReleased(KeyCode::Back);
 }
 void HeadlessGame::pause() {
+    auto use = enter();
     if (app_) app_->applicationDidEnterBackground();
 }
 void HeadlessGame::resume() {
+    auto use = enter();
     if (app_) app_->applicationWillEnterForeground();
 }
 
 bool HeadlessGame::showScreen(const std::string& name) {
+    auto use = enter();
     static const std::map<std::string, std::function<Scene*()>> screens = {
         {"MainScreen", CreateMainScene},   {"LevelScreen", CreateLevelScene},
         {"PlayArea", CreateTableScene},    {"LevelComp", CreateResultScene},
@@ -144,6 +194,7 @@ bool HeadlessGame::showScreen(const std::string& name) {
 }
 
 void HeadlessGame::drawFrame() {
+    auto use = enter();
     Director::shared().drawFrame();
 }
 
@@ -197,6 +248,7 @@ void collect(Node* n, const std::function<bool(Node*)>& match, std::vector<Node*
 }  // namespace
 
 std::string HeadlessGame::dumpJson() const {
+    auto use = enter();
     std::ostringstream out;
     Director& d = Director::shared();
     Scene* scene = d.getRunningScene();
@@ -212,6 +264,7 @@ std::string HeadlessGame::dumpJson() const {
 }
 
 std::string HeadlessGame::settingsJson() const {
+    auto use = enter();
     std::ostringstream out;
     out << "{";
     bool first = true;
@@ -258,6 +311,7 @@ std::string HeadlessGame::callsJson() {
 }
 
 std::vector<Node*> HeadlessGame::findAllByFile(const std::string& file) const {
+    auto use = enter();
     std::vector<Node*> out;
     if (Scene* s = Director::shared().getRunningScene())
         collect(
@@ -271,6 +325,7 @@ Node* HeadlessGame::findByFile(const std::string& file) const {
 }
 
 Node* HeadlessGame::findByText(const std::string& text) const {
+    auto use = enter();
     std::vector<Node*> out;
     if (Scene* s = Director::shared().getRunningScene())
         collect(

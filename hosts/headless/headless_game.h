@@ -1,8 +1,15 @@
 #pragma once
-// The game without a window: the real GameDelegate on the engine with the null renderer, the
-// null audio engine, a scripted host, a settings file of its own and a seeded random engine.
-// Time moves only when asked; touches arrive at design coordinates. The driver, the simulator
-// and the screen tests all stand on it.
+// The game without a window: the real GameDelegate on an engine context of its own, with the
+// null renderer, the null audio engine, a scripted host, a settings file of its own and a seeded
+// random engine. Time moves only when asked; touches arrive at design coordinates. The driver,
+// the simulator and the screen tests all stand on it.
+//
+// Each HeadlessGame is a whole game of its own: several may live in one process, on one thread
+// or on several. Making one becomes current on its thread (its engine context, its globals);
+// its methods make it current while they run, and makeCurrent() hands it the thread for code
+// that reaches the engine or the globals directly. When the current one goes, the newest game
+// left on its thread takes over (or the context current before the first). The headless games of
+// a process share one font cache (it locks), so a fresh game renders no glyph twice.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +18,7 @@
 #include <vector>
 
 #include "engine/audio/null_audio.h"
+#include "engine/context/context.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/render/null_renderer.h"
@@ -29,6 +37,10 @@ class HeadlessGame {
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // This game's engine becomes the current one on this thread.
+    void makeCurrent() { context_.makeCurrent(); }
+    engine::Context& context() { return context_; }
 
     // --- Before start ------------------------------------------------------------------------
     void setFrame(float width, float height);
@@ -74,6 +86,10 @@ class HeadlessGame {
     static engine::Vec2 screenCentre(const engine::Node* node);
 
   private:
+    // This game's engine becomes current on this thread until the scope ends.
+    engine::Context::Scope enter() const { return engine::Context::Scope(context_); }
+
+    mutable engine::Context context_;  // destroyed after everything below that reaches it
     engine::NullRenderer renderer_;
     engine::NullAudio audio_;
     ScriptedHost host_;

@@ -26,7 +26,7 @@ CLI::App* AddGamesCommand(CLI::App& app, RunOptions& o) {
         *games, "--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(),
         "seed of the run; game i gets its own seed from it (default 1)");
     cli::WholeOption(*games, "--mode", o.mode, 1, 2, "1: hidden trump, 2: cut mode (default 1)");
-    cli::WholeOption(*games, "--jobs", o.jobs, 1, 256, "worker processes (default 1)");
+    cli::WholeOption(*games, "--jobs", o.jobs, 1, 256, "worker threads (default 1)");
     games->add_flag_callback(
         "--frames", [&o] { o.frame = 1.0 / 60; },
         "fixed 1/60 s frames instead of stepping from event to event (slower; same games)");

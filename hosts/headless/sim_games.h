@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "hosts/headless/headless_game.h"
+
+class PlayArea;
 
 namespace headless {
 
@@ -32,6 +37,34 @@ struct GameOptions {
     // Called after every step, once the bot has acted and time has moved (benchmarks draw and
     // time the frame here). Changes nothing in the game.
     std::function<void()> afterStep;
+};
+
+// One game, a step at a time: the bot's move, then time on to the next event (or frame).
+// Each step makes the game current on its thread, so several may be stepped in turn.
+class SimGame {
+  public:
+    explicit SimGame(const GameOptions& options);
+    ~SimGame();
+    SimGame(const SimGame&) = delete;
+    SimGame& operator=(const SimGame&) = delete;
+
+    // False once the game is over (or out of time); the outcome is complete then.
+    bool step();
+    bool done() const { return done_; }
+    const GameOutcome& outcome() const { return out_; }
+    HeadlessGame& game() { return game_; }
+
+  private:
+    void finish();
+
+    GameOptions options_;
+    HeadlessGame game_;
+    std::mt19937_64 bot_;
+    PlayArea* table_ = nullptr;
+    GameOutcome out_;
+    std::uint64_t print_ = 1469598103934665603ull;
+    double elapsed_ = 0;
+    bool done_ = false;
 };
 
 // One game with its own seed; the outcome depends on nothing else.

@@ -1,36 +1,22 @@
-// Running many games: split over worker processes (the engine is one per process), gathered
-// back in game order so the totals do not depend on how many workers ran them.
+// Running many games: worker threads take the next game until none is left, each game on an
+// engine context of its own; the outcomes are gathered back in game order, so the totals do not
+// depend on how many workers ran them or in which order they finished.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <ostream>
-#include <sstream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "hosts/headless/sim_games.h"
 
 namespace headless {
 
 namespace {
-
-std::string encode(int index, const GameOutcome& g) {
-    std::ostringstream o;
-    o << index << ' ' << g.winner << ' ' << g.tens1 << ' ' << g.tens2 << ' ' << g.hands1 << ' '
-      << g.hands2 << ' ' << g.tricks << ' ' << g.illegalPlays << ' ' << g.duplicateCards << ' '
-      << g.gameSeconds << ' ' << g.fingerprint << '\n';
-    return o.str();
-}
-
-bool decode(const std::string& line, int& index, GameOutcome& g) {
-    std::istringstream in(line);
-    return static_cast<bool>(in >> index >> g.winner >> g.tens1 >> g.tens2 >> g.hands1 >>
-                             g.hands2 >> g.tricks >> g.illegalPlays >> g.duplicateCards >>
-                             g.gameSeconds >> g.fingerprint);
-}
 
 }  // namespace
 
@@ -45,48 +31,32 @@ std::uint64_t GameSeed(std::uint64_t runSeed, int index) {
 int RunGames(const RunOptions& o, std::ostream& out, std::ostream& err) {
     auto started = std::chrono::steady_clock::now();
 
-    std::map<int, GameOutcome> results;
-    auto play = [&](int index) {
-        GameOptions g;
-        g.mode = o.mode;
-        g.seed = GameSeed(o.seed, index);
-        g.frame = o.frame;
-        return PlayOneGame(g);
+    // One slot per game, written by whichever worker played it.
+    std::vector<GameOutcome> results(static_cast<std::size_t>(o.games));
+    std::atomic<int> next = 0;
+    auto work = [&] {
+        for (int i = next++; i < o.games; i = next++) {
+            GameOptions g;
+            g.mode = o.mode;
+            g.seed = GameSeed(o.seed, i);
+            g.frame = o.frame;
+            results[static_cast<std::size_t>(i)] = PlayOneGame(g);
+        }
     };
-
     int jobs = std::min(o.jobs, o.games);
     if (jobs <= 1) {
-        for (int i = 0; i < o.games; ++i) results[i] = play(i);
+        work();
     } else {
-        std::vector<std::pair<pid_t, FILE*>> workers;
-        for (int j = 0; j < jobs; ++j) {
-            int fds[2];
-            if (pipe(fds) != 0) {
-                err << "veska-sim games: cannot start workers\n";
-                return 1;
-            }
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(fds[0]);
-                FILE* w = fdopen(fds[1], "w");
-                for (int i = j; i < o.games; i += jobs) std::fputs(encode(i, play(i)).c_str(), w);
-                std::fclose(w);
-                _exit(0);
-            }
-            close(fds[1]);
-            workers.emplace_back(pid, fdopen(fds[0], "r"));
+        std::vector<std::thread> workers;
+        try {
+            for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+        } catch (const std::system_error& e) {
+            next = o.games;  // the started workers finish the game in hand and stop
+            for (auto& w : workers) w.join();
+            err << "veska-sim games: cannot start " << jobs << " workers: " << e.what() << "\n";
+            return 1;
         }
-        for (auto& [pid, r] : workers) {
-            char line[512];
-            while (std::fgets(line, sizeof line, r)) {
-                int index = 0;
-                GameOutcome g;
-                if (decode(line, index, g)) results[index] = g;
-            }
-            std::fclose(r);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
+        for (auto& w : workers) w.join();
     }
 
     double seconds =
@@ -96,7 +66,7 @@ int RunGames(const RunOptions& o, std::ostream& out, std::ostream& err) {
     std::map<int, int> hands;
     long long tricks = 0;
     std::uint64_t print = 1469598103934665603ull;
-    for (const auto& [index, g] : results) {
+    for (const GameOutcome& g : results) {
         if (g.winner == 1 || g.winner == 2) {
             ++wins[g.winner];
             split[std::to_string(g.tens1) + "-" + std::to_string(g.tens2)]++;
@@ -111,8 +81,6 @@ int RunGames(const RunOptions& o, std::ostream& out, std::ostream& err) {
         duplicates += g.duplicateCards;
         print = (print ^ g.fingerprint) * 1099511628211ull;
     }
-    int missing = o.games - static_cast<int>(results.size());
-    unfinished += missing;
 
     out << "{\"games\": " << o.games << ", \"mode\": " << o.mode << ", \"seed\": " << o.seed
         << ", \"wins\": {\"1\": " << wins[1] << ", \"2\": " << wins[2] << "}"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/director.h"
 #include "engine/storage/settings_store.h"
@@ -13,7 +15,8 @@ namespace {
 
 using engine::SettingsStore;
 
-// Several cold starts of the game on one settings file, each a fresh process to the game.
+// Several cold starts of the game on one settings file, each a game of its own (its own engine
+// context); what a launch left is read back from the file and from the globals it ended with.
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -36,12 +39,17 @@ class StartupTest : public ::testing::Test {
         engine::Node* title = game.findByText("Loved Playing Veska?");
         showRate_ = title && title->getParent()->getScale() >= 1.0f;
         EXPECT_FALSE(SHOWRATEFLAG) << "consumed by the main screen";
+        promoUrl_ = PromoUrl;
+        stored_.open(store_);
     }
-    SettingsStore& store() { return SettingsStore::shared(); }
+    // The settings file as the last launch left it.
+    SettingsStore& store() { return stored_; }
 
     std::filesystem::path dir_;
     std::string store_;
+    SettingsStore stored_;
     bool showRate_ = false;
+    std::array<std::string, 10> promoUrl_;
 };
 
 TEST_F(StartupTest, FreshInstallWritesTheFirstRunValues) {
@@ -60,10 +68,10 @@ TEST_F(StartupTest, FreshInstallWritesTheFirstRunValues) {
     EXPECT_EQ(store().getInt(key::MONTH), 11);
     EXPECT_EQ(store().getInt(key::YEAR), 126);
     EXPECT_FALSE(showRate_);
-    EXPECT_EQ(PromoUrl[0], "");
-    EXPECT_FALSE(PromoUrl[1].empty());
-    EXPECT_FALSE(PromoUrl[4].empty());
-    EXPECT_EQ(PromoUrl[5], "");
+    EXPECT_EQ(promoUrl_[0], "");
+    EXPECT_FALSE(promoUrl_[1].empty());
+    EXPECT_FALSE(promoUrl_[4].empty());
+    EXPECT_EQ(promoUrl_[5], "");
 }
 
 TEST_F(StartupTest, RatingPromptOnTheSecondLaunchThenEveryFourthWithinOneDay) {

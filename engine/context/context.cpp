@@ -1,0 +1,85 @@
+#include "engine/context/context.h"
+
+namespace engine {
+
+namespace {
+
+// Null: this thread uses the default context.
+thread_local Context* t_current = nullptr;
+
+Context& defaultContext() {
+    // Never destroyed: nodes freed during process exit still reach its services safely.
+    static Context* context = new Context;
+    return *context;
+}
+
+}  // namespace
+
+Context::Context() = default;
+
+Context::~Context() {
+    Context* before = &current();
+    switchTo(this);  // the services freed below reach this context's others
+    for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) it->state->leave();
+    while (!locals_.empty()) locals_.pop_back();
+    // A service torn down may touch another once more (a freed node unschedules itself), which
+    // can make it again: go round until every slot stays empty.
+    for (bool any = true; any;) {
+        any = false;
+        for (Slot& slot : slots_) {
+            if (!slot.object) continue;
+            any = true;
+            void* object = slot.object;
+            auto destroy = slot.destroy;
+            destroy(object);
+            if (slot.object == object) slot = {};
+        }
+    }
+    t_current = before == this ? nullptr : before;
+    current().enterLocals();
+}
+
+Context& Context::current() {
+    return t_current ? *t_current : defaultContext();
+}
+
+void Context::switchTo(Context* next) {
+    Context& now = current();
+    if (&now == next) return;
+    now.leaveLocals();
+    t_current = next;
+    next->enterLocals();
+}
+
+void Context::makeCurrent() {
+    switchTo(this);
+}
+
+Context::Scope::Scope(Context& context) : previous_(&current()) {
+    switchTo(&context);
+}
+
+Context::Scope::~Scope() {
+    switchTo(previous_);
+}
+
+ContextLocal* Context::findLocal(const std::type_info& key) const {
+    for (const Local& l : locals_)
+        if (*l.key == key) return l.state.get();
+    return nullptr;
+}
+
+ContextLocal& Context::addLocal(const std::type_info& key, std::unique_ptr<ContextLocal> state) {
+    locals_.push_back({&key, std::move(state)});
+    return *locals_.back().state;
+}
+
+void Context::enterLocals() {
+    for (Local& l : locals_) l.state->enter();
+}
+
+void Context::leaveLocals() {
+    for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) it->state->leave();
+}
+
+}  // namespace engine
