@@ -26,7 +26,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
-#include "engine/render/gl/offscreen_frame.h"
+#include "hosts/gl_window/offscreen_frame.h"
 #include "game/app/globals.h"
 #include "hosts/headless/headless_game.h"
 #include "hosts/headless/sim_games.h"
@@ -34,6 +34,7 @@
 namespace {
 
 using namespace engine;
+using namespace hostgl;
 
 constexpr int kW = 1280, kH = 960;
 constexpr double kFrame = 1.0 / 60;

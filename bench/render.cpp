@@ -18,13 +18,14 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/sdl_gl_window.h"
+#include "hosts/gl_window/sdl_gl_window.h"
 #include "engine/render/null_renderer.h"
 #include "engine/ui/label.h"
 
 namespace {
 
 using namespace engine;
+using namespace hostgl;
 
 constexpr int kW = 1280, kH = 960;
 

@@ -14,7 +14,7 @@
 
 #include "engine/core/director.h"
 #ifdef VESKA_BENCH_GL
-#include "engine/render/gl/offscreen_frame.h"
+#include "hosts/gl_window/offscreen_frame.h"
 #endif
 #include "engine/core/scene.h"
 #include "game/app/globals.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using namespace engine;
+using namespace hostgl;
 
 constexpr int kW = 1280, kH = 960;
 constexpr int kFrames = 30;  // half a second at rest per measured stretch

@@ -12,12 +12,13 @@
 #include "engine/audio/audio.h"
 #include "engine/bridge/bridge.h"
 #include "engine/bridge/host_registry.h"
+#include "engine/context/context.h"
 #include "engine/core/director.h"
+#include "engine/core/frame.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/image.h"
 #include "engine/random/random.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/sdl_gl_window.h"
 #include "engine/storage/folder_lock.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/text_field.h"
@@ -26,10 +27,12 @@
 #include "hosts/desktop/script.h"
 #include "hosts/desktop/sdl_audio.h"
 #include "hosts/desktop/services/desktop_services.h"
+#include "hosts/gl_window/sdl_gl_window.h"
 
 namespace desktop {
 
 using namespace engine;
+using namespace hostgl;
 
 void SetDesktopTextInput(bool attached) {
     if (!attached) {
@@ -86,7 +89,7 @@ bool saveShot(const GlRenderer& renderer, const std::string& file) {
 
 class Host {
   public:
-    explicit Host(const Options& o) : options_(o) {}
+    explicit Host(const Options& o) : options_(o) { context_.makeCurrent(); }
     int run();
 
   private:
@@ -102,6 +105,7 @@ class Host {
     void quit() { quit_ = true; }
 
     Options options_;
+    engine::Context context_;  // the game's engine: made first, goes last
     FolderLock dataLock_;  // held for the whole run
     std::unique_ptr<SdlGlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -466,6 +470,15 @@ int Host::run() {
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     long frames = 0;
     bool scripted = !script_.empty();
+    FrameHost frame;
+    frame.services = [this](double dt) { services_->update(dt); };
+    frame.present = [this, &frames] {
+        // --frames N --screenshot FILE: the Nth frame, read back before it is shown.
+        if (++frames == options_.frames && !options_.screenshot.empty() &&
+            !saveShot(*renderer_, options_.screenshot))
+            exitCode_ = 1;
+        window_->swap();
+    };
     while (!quit_ && !d.hasEnded()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
@@ -475,21 +488,13 @@ int Host::run() {
         double dt = std::clamp(static_cast<double>(now - last) * tick, 0.0, 0.25);
         last = now;
         if (scripted && !runScript(dt)) break;
-        services_->update(dt);
-        if (minimised_ && !scripted) {
+        frame.shown = !minimised_ || scripted;
+        runFrame(dt, frame);
+        if (!frame.shown) {
             SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw; wake for events
             continue;
         }
-        d.advance(dt);
-        d.drawFrame();
-        ++frames;
-        if (options_.frames > 0 && frames == options_.frames) {
-            if (!options_.screenshot.empty() && !saveShot(*renderer_, options_.screenshot))
-                exitCode_ = 1;
-            window_->swap();
-            break;
-        }
-        window_->swap();
+        if (options_.frames > 0 && frames == options_.frames) break;
         // Without vsync (virtual displays), keep to the frame interval instead of spinning.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
         double interval = d.getAnimationInterval();

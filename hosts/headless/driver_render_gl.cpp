@@ -3,7 +3,7 @@
 #include "engine/core/director.h"
 #include "engine/io/image.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/sdl_gl_window.h"
+#include "hosts/gl_window/sdl_gl_window.h"
 #include "hosts/headless/driver_render.h"
 
 namespace headless {
@@ -12,7 +12,7 @@ namespace {
 
 class GlOffscreen : public OffscreenRender {
   public:
-    std::unique_ptr<engine::SdlGlWindow> window;
+    std::unique_ptr<hostgl::SdlGlWindow> window;
     std::unique_ptr<engine::GlRenderer> gl;
 
     engine::Renderer* renderer() override { return gl.get(); }
@@ -34,15 +34,15 @@ std::unique_ptr<OffscreenRender> OffscreenRender::open(int width, int height, st
     // No display needed: SDL draws into an offscreen EGL surface.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     auto out = std::make_unique<GlOffscreen>();
-    engine::GlWindowOptions options;
+    hostgl::GlWindowOptions options;
     options.width = width;
     options.height = height;
     options.hidden = true;
     options.resizable = false;
     options.vsync = false;
-    out->window = engine::SdlGlWindow::open(options, error);
+    out->window = hostgl::SdlGlWindow::open(options, error);
     if (!out->window) return nullptr;
-    out->gl = engine::GlRenderer::create(&engine::SdlGlWindow::lookup, error);
+    out->gl = engine::GlRenderer::create(&hostgl::SdlGlWindow::lookup, error);
     if (!out->gl) return nullptr;
     int w = 0, h = 0;
     out->window->drawableSize(w, h);

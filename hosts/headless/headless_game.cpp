@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/director.h"
+#include "engine/core/frame.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/io/file_utils.h"
@@ -131,7 +132,7 @@ void HeadlessGame::wait(double seconds, double frame) {
     double left = seconds;
     while (left > 1e-9) {
         double step = left < frame ? left : frame;
-        d.advance(step);
+        runFrame(step, frame_);
         left -= step;
     }
 }
@@ -143,7 +144,7 @@ double HeadlessGame::stepToNextEvent(double maxSeconds) {
     double step = std::isfinite(next) ? std::min(next, maxSeconds) : maxSeconds;
     // Land just on the event: whole microseconds, at least one.
     step = std::max(step, 1e-6);
-    d.advance(step);
+    runFrame(step, frame_);
     return step;
 }
 

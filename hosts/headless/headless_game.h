@@ -19,6 +19,7 @@
 
 #include "engine/audio/null_audio.h"
 #include "engine/context/context.h"
+#include "engine/core/frame.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/render/null_renderer.h"
@@ -57,7 +58,8 @@ class HeadlessGame {
     bool started() const { return started_; }
 
     // --- Running -----------------------------------------------------------------------------
-    // Advances by `seconds` in frames of `frame` seconds (the last one shorter).
+    // Advances by `seconds` in frames of `frame` seconds (the last one shorter), each the one
+    // frame every host runs (engine/core/frame.h), without drawing.
     void wait(double seconds, double frame = 1.0 / 60);
     // One frame that ends at the next due timer or action end (at most maxSeconds ahead);
     // returns the seconds it advanced.
@@ -92,6 +94,8 @@ class HeadlessGame {
     mutable engine::Context context_;  // destroyed after everything below that reaches it
     engine::NullRenderer renderer_;
     engine::NullAudio audio_;
+    // Every step is the hosts' one frame; no host services, and drawn only when asked.
+    engine::FrameHost frame_{.draw = false};
     ScriptedHost host_;
     std::unique_ptr<GameDelegate> app_;
     std::string storePath_;

@@ -9,11 +9,13 @@
 
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
-#include "engine/render/gl/offscreen_frame.h"
+#include "hosts/gl_window/offscreen_frame.h"
 #include "game/app/globals.h"
 #include "hosts/headless/headless_game.h"
 
 namespace engine::testing {
+
+using hostgl::OffscreenFrame;
 namespace {
 
 constexpr int kW = 1024, kH = 768;

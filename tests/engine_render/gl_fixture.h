@@ -10,9 +10,11 @@
 #include "engine/core/director.h"
 #include "engine/core/node.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/sdl_gl_window.h"
+#include "hosts/gl_window/sdl_gl_window.h"
 
 namespace engine::testing {
+
+using namespace hostgl;
 
 class GlTest : public ::testing::Test {
   protected:

@@ -1,7 +1,7 @@
 #pragma once
 // A frame drawn by the GL renderer without a display: SDL's offscreen video driver with EGL
 // and a hidden window of the frame's size. Tools install renderer() on the director and save
-// what was drawn last as a PNG.
+// what was drawn last as a PNG. Host-side, beside the window it stands on.
 
 #include <memory>
 #include <string>
@@ -9,25 +9,25 @@
 #include "engine/core/math.h"
 #include "engine/io/image.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/sdl_gl_window.h"
+#include "hosts/gl_window/sdl_gl_window.h"
 
-namespace engine {
+namespace hostgl {
 
 class OffscreenFrame {
   public:
     // nullptr and a one-line *error when no GL context can be made.
     static std::unique_ptr<OffscreenFrame> open(int width, int height, std::string* error);
 
-    GlRenderer& renderer() { return *renderer_; }
+    engine::GlRenderer& renderer() { return *renderer_; }
     // The last frame the renderer drew.
-    Image image() const { return renderer_->screenshot(); }
+    engine::Image image() const { return renderer_->screenshot(); }
     bool savePng(const std::string& path, std::string* error = nullptr) const {
-        return encodePng(image(), path, error);
+        return engine::encodePng(image(), path, error);
     }
 
   private:
     std::unique_ptr<SdlGlWindow> window_;
-    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<engine::GlRenderer> renderer_;
 };
 
-}  // namespace engine
+}  // namespace hostgl

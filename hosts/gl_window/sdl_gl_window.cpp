@@ -1,12 +1,12 @@
-#include "engine/render/gl/sdl_gl_window.h"
+#include "hosts/gl_window/sdl_gl_window.h"
 
 #include <SDL2/SDL.h>
 
-namespace engine {
+namespace hostgl {
 
 namespace {
 
-void setAttributes(const GLContextAttrs& a, bool es) {
+void setAttributes(const engine::GLContextAttrs& a, bool es) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
@@ -87,4 +87,4 @@ void* SdlGlWindow::lookup(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
-}  // namespace engine
+}  // namespace hostgl

@@ -1,8 +1,8 @@
-#include "engine/render/gl/offscreen_frame.h"
+#include "hosts/gl_window/offscreen_frame.h"
 
 #include <cstdlib>
 
-namespace engine {
+namespace hostgl {
 
 std::unique_ptr<OffscreenFrame> OffscreenFrame::open(int width, int height, std::string* error) {
     // Only the offscreen driver: a tool must not pop up a window on the user's desktop.
@@ -16,7 +16,7 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::open(int width, int height, std:
     std::unique_ptr<OffscreenFrame> f(new OffscreenFrame);
     f->window_ = SdlGlWindow::open(o, error);
     if (!f->window_) return nullptr;
-    f->renderer_ = GlRenderer::create(&SdlGlWindow::lookup, error);
+    f->renderer_ = engine::GlRenderer::create(&SdlGlWindow::lookup, error);
     if (!f->renderer_) return nullptr;
     int w = 0, h = 0;
     f->window_->drawableSize(w, h);
@@ -24,4 +24,4 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::open(int width, int height, std:
     return f;
 }
 
-}  // namespace engine
+}  // namespace hostgl

@@ -2,6 +2,9 @@
 // A window with a GL context through SDL: OpenGL ES 2.0 where the system offers it (the same
 // API the browser has), else desktop OpenGL 2.1. Also works with SDL's offscreen video driver
 // (SDL_VIDEODRIVER=offscreen, EGL without an X server) for screenshots in tests and tools.
+//
+// Host-side: the GL renderer never makes a window. A host opens one here and hands the
+// renderer this window's GL function lookup; a browser host does the same with its canvas.
 
 #include <memory>
 #include <string>
@@ -10,7 +13,7 @@
 
 struct SDL_Window;
 
-namespace engine {
+namespace hostgl {
 
 struct GlWindowOptions {
     std::string title = "Veskaband";
@@ -21,7 +24,7 @@ struct GlWindowOptions {
     bool vsync = true;
     // Skip OpenGL ES and ask for desktop OpenGL 2.1 straight away (to check that path).
     bool desktopGL = false;
-    GLContextAttrs attrs;
+    engine::GLContextAttrs attrs;
 };
 
 class SdlGlWindow {
@@ -49,4 +52,4 @@ class SdlGlWindow {
     bool es_ = false;
 };
 
-}  // namespace engine
+}  // namespace hostgl
