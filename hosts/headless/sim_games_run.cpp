@@ -16,10 +16,6 @@
 
 namespace headless {
 
-namespace {
-
-}  // namespace
-
 std::uint64_t GameSeed(std::uint64_t runSeed, int index) {
     // splitmix64 of the pair: neighbouring games get unrelated seeds.
     std::uint64_t z = runSeed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(index) + 1;
