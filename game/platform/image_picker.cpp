@@ -139,10 +139,12 @@ void ImagePicker::init() {
 void ImagePicker::close() {
     if (!overlay_) return;
     if (!shown_ || !overlay_->isRunning()) {
-        // Still on its way (it never reaches the screen), or its screen has gone.
+        // Still on its way (it never reaches the screen), or its screen has gone or is
+        // covered: no slide, it simply goes (from a screen that is freed, from nothing).
         if (!shown_) {
             if (Scene* s = Director::shared().getRunningScene()) s->unschedule(kScheduleKey);
         }
+        overlay_->removeFromParent();
         drop();
         return;
     }

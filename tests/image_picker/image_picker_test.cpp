@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "game/app/globals.h"
 #include "game/platform/image_picker.h"
+#include "game/screens/navigation.h"
 #include "hosts/headless/headless_game.h"
 
 namespace {
@@ -211,6 +212,25 @@ TEST_F(ImagePickerTest, TheScreenUnderItCanBeReplacedWhileItIsOpenOrOnItsWay) {
         ImagePicker::destoryInstance();
         game_.wait(0.1);
     }
+}
+
+// A screen pushed over the chooser's and the chooser opened there: the old overlay goes with
+// no trace, so the covered screen comes back without a chooser that takes no taps.
+TEST_F(ImagePickerTest, OpeningOverACoveredChooserLeavesNothingBehind) {
+    std::vector<std::string> paths;
+    open(&paths);
+    Scene* covered = Director::shared().getRunningScene();
+    Director::shared().pushScene(CreateShopScene());
+    game_.wait(0.2);
+    open(&paths);
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(overlayInScene());
+    game_.tap({1024, 200});
+    game_.wait(0.3);
+    Director::shared().popScene();
+    game_.wait(0.2);
+    ASSERT_EQ(Director::shared().getRunningScene(), covered);
+    EXPECT_FALSE(overlayInScene()) << "the covered screen kept a dead chooser";
 }
 
 }  // namespace
