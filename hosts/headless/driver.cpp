@@ -1,5 +1,6 @@
 #include "hosts/headless/driver.h"
 
+#include <filesystem>
 #include <iostream>
 #include <type_traits>
 #include <variant>
@@ -20,10 +21,15 @@ bool Driver::run(const Command& c) {
             beforeStart(cmd);
             game_.setFrame(static_cast<float>(c.x), static_cast<float>(c.y));
             break;
-        case Word::Store:
+        case Word::Store: {
             beforeStart(cmd);
+            // The folder may be a game's data folder: one game on it at a time, as the window.
+            std::string folder = std::filesystem::path(c.text).parent_path().string();
+            std::string why;
+            if (!storeLock_.acquire(folder.empty() ? "." : folder, &why)) throw DriverError{why};
             game_.setStorePath(c.text);
             break;
+        }
         case Word::Today:
             beforeStart(cmd);
             game_.host().date = {c.today.day, c.today.month - 1, c.today.year - 1900};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/storage/folder_lock.h"
 #include "hosts/headless/driver_render.h"
 #include "hosts/headless/headless_game.h"
 #include "hosts/script/script_parser.h"
@@ -36,6 +37,7 @@ class Driver {
     void pendingOpen();
     void set(const script::Command& c);
 
+    engine::FolderLock storeLock_;  // of the folder `store` named
     HeadlessGame game_;
     bool render_ = false;
     std::unique_ptr<OffscreenRender> gl_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/folder_lock.h"
 #include "hosts/headless/json.h"
 
 namespace {
@@ -146,6 +147,22 @@ TEST(Driver, TextThatIsNotUtf8PrintsAsReplacementCharacters) {
     ASSERT_EQ(r.lines.size(), 1u);
     const json::Value& note = at(r.lines[0], "NOTE");
     EXPECT_EQ(at(note, "value").get<std::string>(), "a\uFFFD\uFFFDb");
+}
+
+// A store in a folder another game holds is refused, as the window refuses it.
+TEST(Driver, AStoreInAFolderInUseIsRefused) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("veska-driver-locked-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    engine::FolderLock running;
+    ASSERT_TRUE(running.acquire(folder.string(), nullptr));
+    DriverRun r = drive("store " + (folder / "settings.veska").string() + "\nstart\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(":1: another game is running on " + folder.string()), std::string::npos)
+        << r.err;
+    running.release();
+    EXPECT_EQ(drive("store " + (folder / "settings.veska").string() + "\nstart\n").exitCode, 0);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
