@@ -86,7 +86,7 @@ std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string& nameOrPath,
-                                                                std::size_t maxBytes) const {
+                                                              std::size_t maxBytes) const {
     std::string path = fullPathFor(nameOrPath);
     if (path.empty()) return std::nullopt;
     return readFileBytes(path, maxBytes);
@@ -155,7 +155,8 @@ FileRead readRegularFileHead(const std::string& path, std::size_t maxBytes, std:
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st;
-    if (::fstat(fd, &st) != 0) return refuse(std::string("cannot be examined: ") + std::strerror(errno));
+    if (::fstat(fd, &st) != 0)
+        return refuse(std::string("cannot be examined: ") + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return refuse("is a folder, not a file");
     if (!S_ISREG(st.st_mode)) return refuse("is not a regular file (a pipe, device or socket)");
     auto tooLarge = [&](std::uint64_t size) {

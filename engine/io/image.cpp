@@ -140,8 +140,7 @@ void jpegProgress(j_common_ptr common) {
     auto* progress = reinterpret_cast<JpegProgress*>(common->progress);
     if (cinfo->input_scan_number > progress->maxScans) {
         auto* err = reinterpret_cast<JpegError*>(common->err);
-        std::snprintf(err->message, sizeof err->message, "more than %d scans",
-                      progress->maxScans);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", progress->maxScans);
         std::longjmp(err->jump, 1);
     }
 }
@@ -193,8 +192,7 @@ bool decodeJpegFrame(const std::uint8_t* data, std::size_t size, const ImageLimi
     if (coefficientBytes > limits->maxBytes - pixelBytes) {  // withinLimits: pixels fit
         error->assign("progressive picture of " + std::to_string(cinfo.image_width) + "x" +
                       std::to_string(cinfo.image_height) + " would take more than " +
-                      std::to_string(limits->maxBytes >> 20) +
-                      " MiB with the decoder's buffer");
+                      std::to_string(limits->maxBytes >> 20) + " MiB with the decoder's buffer");
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -26,7 +26,7 @@ struct Image {
 // for a progressive JPEG, the decoder's buffer of the whole picture's coefficients.
 struct ImageLimits {
     int maxWidth = 8192, maxHeight = 8192;
-    std::size_t maxBytes = std::size_t{128} << 20;  // of the decoded RGBA pixels
+    std::size_t maxBytes = std::size_t{128} << 20;     // of the decoded RGBA pixels
     std::size_t maxFileBytes = std::size_t{64} << 20;  // of the file, checked before reading
     // A progressive JPEG is drawn in passes; a camera writes about ten. Thousands of scans in a
     // small file would take minutes to decode.

@@ -59,8 +59,8 @@ bool Driver::run(const Command& c) {
             if (render_) {
                 engine::Size f = engine::Director::shared().getFrameSize();
                 std::string error;
-                gl_ = OffscreenRender::open(static_cast<int>(f.width),
-                                                      static_cast<int>(f.height), &error);
+                gl_ = OffscreenRender::open(static_cast<int>(f.width), static_cast<int>(f.height),
+                                            &error);
                 if (!gl_) throw DriverError{"cannot draw offscreen: " + error};
             }
             game_.start();
@@ -71,8 +71,7 @@ bool Driver::run(const Command& c) {
             break;
         case Word::Screen:
             afterStart(cmd);
-            if (!game_.showScreen(c.text))
-                throw DriverError{"unknown screen \"" + c.text + "\""};
+            if (!game_.showScreen(c.text)) throw DriverError{"unknown screen \"" + c.text + "\""};
             break;
         case Word::Wait:
             afterStart(cmd);

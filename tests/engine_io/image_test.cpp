@@ -200,7 +200,8 @@ std::vector<std::uint8_t> withScanRepeated(const std::vector<std::uint8_t>& jpg,
             break;
         }
         if (m == 0xDA && ++seen == index) begin = i;
-        if (m != 0xDA && seen < index) i += static_cast<std::size_t>((jpg[i + 2] << 8) | jpg[i + 3]) + 1;
+        if (m != 0xDA && seen < index)
+            i += static_cast<std::size_t>((jpg[i + 2] << 8) | jpg[i + 3]) + 1;
     }
     EXPECT_LT(begin, end) << "no scan " << index;
     std::vector<std::uint8_t> out(jpg.begin(), jpg.begin() + static_cast<std::ptrdiff_t>(end));

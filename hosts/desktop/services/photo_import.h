@@ -41,9 +41,9 @@ class PhotoImport {
 
   private:
     struct Converted {
-        std::string name;   // the file's name, for the notices
-        std::string saved;  // the PNG written, "" when none was
-        std::string error;  // for the log, when none was
+        std::string name;         // the file's name, for the notices
+        std::string saved;        // the PNG written, "" when none was
+        std::string error;        // for the log, when none was
         bool unreadable = false;  // not a picture we can read (else: it could not be saved)
     };
     // Decodes, shrinks and saves; touches nothing but the file system (any thread).
