@@ -6,6 +6,8 @@
 //   ISRATEFIRST bool true, ISRATEACTIVE bool false, RATELEVELCOUNT int 0,
 //   DAY/MONTH/YEAR int: the local date of the last launch (day 1..31, month 0..11,
 //   years since 1900).
+// Added keys: PARTNERLEVEL int 0 and OPPONENTLEVEL int 0, the level of the computer partner
+//   (seat 3) and of the two opponents (seats 2 and 4): 0 Normal, 1 Hard, 2 Expert.
 
 namespace key {
 inline constexpr const char* FIRSTTIME = "FIRSTTIME";
@@ -36,4 +38,6 @@ inline constexpr const char* OPTSPEED = "OPTSPEED";            // 1: the table r
 inline constexpr const char* OPTLASTTRICK = "OPTLASTTRICK";    // 1: a tap shows the last trick
 inline constexpr const char* OPTCUTHINT = "OPTCUTHINT";        // 1: cut mode says a card declares
 inline constexpr const char* OPTFOURCOLOUR = "OPTFOURCOLOUR";  // 1: four suit colours
+inline constexpr const char* PARTNERLEVEL = "PARTNERLEVEL";    // 1 Hard, 2 Expert
+inline constexpr const char* OPPONENTLEVEL = "OPPONENTLEVEL";  // 1 Hard, 2 Expert
 }  // namespace key

@@ -48,6 +48,7 @@ std::string PlayArea::SeatName(int seat) const {
 bool PlayArea::init() {
     if (!InitScreen()) return false;
     DrawSeatIdentities();
+    ReadSeatLevels();
 
     TurnCardPos[1] = {1024, 318};
     TurnCardPos[2] = {424, 800};
@@ -64,6 +65,8 @@ bool PlayArea::init() {
     game_.MODENO = MODENO;
     rules::SirJokerHider(game_.view(), Random::shared());
     rules::DistributeCards(game_.view(), Random::shared());
+    if (game_.SJPlayerNo != 1)
+        rules::ChooseHiddenCard(game_, levels_[game_.SJPlayerNo], Random::shared());
 
     BuildCards({.playedScale = 0.7f});
 
@@ -124,6 +127,27 @@ void PlayArea::DrawSeatIdentities() {
         } while (taken(PLAYERIMAGENO, avatar));
         PLAYERNAMENO[seat] = name;
         PLAYERIMAGENO[seat] = avatar;
+    }
+}
+
+void PlayArea::ReadSeatLevels() {
+    SettingsStore& store = SettingsStore::shared();
+    const rules::Level partner = rules::LevelFromSetting(store.getInt(key::PARTNERLEVEL, 0));
+    const rules::Level opponents = rules::LevelFromSetting(store.getInt(key::OPPONENTLEVEL, 0));
+    levels_[2] = levels_[4] = opponents;
+    levels_[3] = partner;
+}
+
+// A computer seat above Normal shows its level in small type above its frame.
+void PlayArea::ShowSeatLevels() {
+    for (int seat = 2; seat <= 4; ++seat) {
+        if (levels_[seat] == rules::Level::Normal) continue;
+        const char* name = levels_[seat] == rules::Level::Hard ? "Hard" : "Expert";
+        Sprite* frame = PlayerFrame[seat];
+        const Size size = frame->getContentSize();
+        LevelLabel[seat] = SH.GetLabel(frame, name, "fonts/arial.ttf", {255, 255, 255, 255},
+                                       {size.width / 2, size.height + 22}, 30);
+        LevelLabel[seat]->enableOutline({0, 0, 0, 255}, 2);
     }
 }
 
@@ -193,6 +217,7 @@ void PlayArea::BuildSeats() {
 
     BuildHandsPanels({250, PlayerFrame[1]->getPositionY() - 50},
                      {1800, PlayerFrame[4]->getPositionY() - 325});
+    ShowSeatLevels();
 }
 
 void PlayArea::setsetting() {

@@ -13,6 +13,7 @@
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
 #include "game/game/table_base.h"
+#include "game/rules/levels.h"
 
 class PlayArea : public TableBase {
   public:
@@ -90,6 +91,10 @@ class PlayArea : public TableBase {
     engine::Sprite* redealDim() const { return RedealDim; }
     int rewardState() const { return RewardState; }
     bool isRedealShown() const { return IsRedealShown; }
+    // The level of a computer seat (2..4), from the settings when the table opened.
+    rules::Level seatLevel(int seat) const { return levels_[seat]; }
+    // The small level label at a computer seat; nullptr at Normal, which shows none.
+    engine::Label* levelLabel(int seat) const { return LevelLabel[seat]; }
 
     // --- Popup states, read from what the player sees -----------------------------------------
     // The quit popup is open and still (fully grown, no action running): it takes taps.
@@ -162,6 +167,8 @@ class PlayArea : public TableBase {
     engine::Label* RedealText = nullptr;
     bool IsRedealShown = false;
     engine::ClippingNode* AvatarClip[4] = {};  // seat s at s - 1
+    engine::Label* LevelLabel[5] = {};
+    rules::Level levels_[5] = {};
 
     // Keys of the one-shot callbacks of the turn chain.
     static constexpr const char* kHumanTurn = "humanTurn";
@@ -192,6 +199,8 @@ class PlayArea : public TableBase {
 
     // Build (play_area.cpp).
     void DrawSeatIdentities();
+    void ReadSeatLevels();
+    void ShowSeatLevels();
     void BuildWidgets();
     void BuildSeats();
     void BuildOpenFusePopup();

@@ -6,8 +6,8 @@
 #include "engine/random/random.h"
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
-#include "game/rules/computer_player.h"
 #include "game/rules/game_state.h"
+#include "game/rules/levels.h"
 
 using namespace engine;
 
@@ -30,7 +30,7 @@ void PlayArea::OppPlayerTurnSet() {
     reorderChild(PlayedCard[S], 2);
     TurnRing->setPosition(FramePos(S) + Vec2{0, 5});
 
-    const rules::ComputerMove move = rules::DecideComputerTurn(game_.view(), Random::shared());
+    const rules::ComputerMove move = rules::DecideAtLevel(game_, levels_[S], Random::shared());
     switch (move.action) {
         case rules::ComputerMove::Open:
             rules::Step(game_, rules::Move::open(S));

@@ -208,6 +208,8 @@ void PlayArea::Re_Distribute() {
     // New hands; a computer hider's hidden position is marked again in its new hand, while a
     // human hider hides afresh from the new hand once it is dealt.
     rules::RedealHands(game_.view(), Random::shared());
+    if (game_.SJPlayerNo != 1)
+        rules::ChooseHiddenCard(game_, levels_[game_.SJPlayerNo], Random::shared());
     scheduleOnce([this](float) { DealCards(); }, 0.3f, kDealCards);
     for (int i = 1; i <= 13; ++i) CardSprite[i]->setTexture(CardFace(game_.PlayerCard[1][i]));
 }

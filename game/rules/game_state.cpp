@@ -72,6 +72,8 @@ StepEvents throwCard(GameState& s, const Move& m, bool declaring) {
     const int seat = m.seat;
     e.card = s.PlayerCard[seat][m.position];
     const bool lead = s.TurnCount <= 1;
+    if (!lead && e.card.Sign != s.CurrentSign && s.CurrentSign >= 1 && s.CurrentSign <= 4)
+        s.Void[seat][s.CurrentSign] = true;
     if (declaring) DeclareTrump(v, seat, m.sjCardNo != 0 ? m.sjCardNo : m.position);
     ThrowCard(v, seat, m.position);
     s.PlayedNumber[seat] = e.card.Number;

@@ -41,6 +41,8 @@ struct GameState {
     int PlayedNumber[5] = {};  // the number of each seat's last card played (ace 1)
     int TeamHands[3] = {};     // hands won by team 1 and 2
     int Winner = 0;            // the team that won the game; 0 while it goes on
+    // Voids shown: Void[seat][suit] once the seat did not follow a lead of that suit.
+    bool Void[5][5] = {};
     // Hidden-trump mode: the seat to move, void in the suit led, has opened or thrown a fuse
     // and now plays its card.
     bool ChoiceMade = false;

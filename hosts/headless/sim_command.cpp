@@ -4,6 +4,7 @@
 
 #include "hosts/cli/command_line.h"
 #include "hosts/headless/decide.h"
+#include "hosts/headless/duel.h"
 #include "hosts/headless/sim_games.h"
 
 namespace headless {
@@ -43,16 +44,19 @@ int RunSim(const std::vector<std::string>& args, std::istream& in, std::ostream&
     CLI::App* decide = AddDecideCommand(app, position);
     RunOptions run;
     AddGamesCommand(app, run);
+    DuelOptions duelOptions;
+    CLI::App* duel = AddDuelCommand(app, duelOptions);
     // A first word that names no subcommand is named as such, not as a missing subcommand.
     const auto named = [&](CLI::App* sub) { return sub->check_name(args[0]); };
     if (!args.empty() && !args[0].empty() && args[0][0] != '-' &&
         app.get_subcommands(named).empty()) {
-        err << "veska-sim: unknown command \"" << args[0] << "\" (decide or games)\n"
+        err << "veska-sim: unknown command \"" << args[0] << "\" (decide, games or duel)\n"
             << "Run 'veska-sim --help' for the usage.\n";
         return 2;
     }
     if (int code = cli::Parse(app, args, out, err); code >= 0) return code;
     if (decide->parsed()) return RunDecide(position, in, out, err);
+    if (duel->parsed()) return RunDuel(duelOptions, out, err);
     return RunGames(run, out, err);
 }
 

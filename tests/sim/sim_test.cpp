@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/duel.h"
 #include "hosts/headless/sim_command.h"
 #include "hosts/headless/sim_games.h"
 
@@ -97,6 +98,9 @@ TEST(Simulator, CommandLineAnswersHelpAndNamesBadOptions) {
         {{"games", "--games"}, 2, "--games"},
         {{"decide"}, 2, "FILE"},
         {{"decide", "a.json", "b.json"}, 2, "b.json"},
+        {{"duel", "--help"}, 0, "--against"},
+        {{"duel", "--team", "master"}, 2, "--team: \"master\" is not a level"},
+        {{"duel", "--pairs", "0"}, 2, "--pairs"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;
@@ -107,6 +111,49 @@ TEST(Simulator, CommandLineAnswersHelpAndNamesBadOptions) {
             EXPECT_TRUE(out.str().empty());
             EXPECT_EQ(printed.rfind("veska-sim", 0), 0u) << printed;
         }
+    }
+}
+
+// The duel's figures without the times (which are this machine's): the games, wins, tens, hands
+// and the fingerprint of every card played.
+std::string DuelFigures(int jobs, int mode) {
+    headless::DuelOptions o;
+    o.team = rules::Level::Hard;
+    o.against = rules::Level::Normal;
+    o.pairs = 6;
+    o.mode = mode;
+    o.seed = 5;
+    o.jobs = jobs;
+    std::ostringstream out, err;
+    EXPECT_EQ(headless::RunDuel(o, out, err), 0);
+    std::string text = out.str();
+    const std::size_t times = text.find("\"decisionMs\"");
+    const std::size_t print = text.find("\"fingerprint\"");
+    const std::size_t seconds = text.find(", \"seconds\"");
+    EXPECT_NE(times, std::string::npos);
+    return text.substr(0, times) + text.substr(print, seconds - print);
+}
+
+TEST(Duel, SameSeedSameFiguresWhateverTheJobs) {
+    for (int mode : {1, 2}) {
+        const std::string one = DuelFigures(1, mode);
+        EXPECT_EQ(one, DuelFigures(3, mode)) << mode;
+        EXPECT_NE(one.find("\"games\": 12"), std::string::npos) << one;
+    }
+}
+
+TEST(Duel, TheSwappedGameGivesTheTeamTheOtherSidesHands) {
+    // Normal against Normal: the two games of a pair are the same deal with the roles swapped,
+    // so over a pair the team wins exactly one game unless the play differs, and across many
+    // pairs the team wins half the games.
+    headless::DuelOptions o;
+    o.team = o.against = rules::Level::Normal;
+    o.pairs = 200;
+    for (int pair = 0; pair < 20; ++pair) {
+        const headless::DuelGame a = headless::PlayDuelGame(o, pair, false);
+        const headless::DuelGame b = headless::PlayDuelGame(o, pair, true);
+        EXPECT_NE(a.teamWon, b.teamWon) << pair;
+        EXPECT_EQ(a.teamTens + b.teamTens, 4) << pair;
     }
 }
 

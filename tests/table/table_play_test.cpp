@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/ticks.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/settings_keys.h"
 #include "game/rules/rules_cards.h"
 #include "game/rules/trick_rules.h"
 #include "tests/table/table_fixture.h"
@@ -148,6 +150,36 @@ GameLog PlayToTheEnd(PlayArea* t, headless::HeadlessGame& game, const std::funct
         game.wait(1.0 / 60);
     }
     return log;
+}
+
+TEST_F(TableTest, ComputerSeatsPlayAtTheStoredLevelsAndShowThem) {
+    struct Case {
+        int partner, opponents;  // stored values: 0 Normal, 1 Hard, 2 Expert
+        const char* partnerLabel;
+        const char* opponentLabel;  // nullptr: no label at Normal
+    };
+    const Case cases[] = {
+        {0, 0, nullptr, nullptr}, {2, 1, "Expert", "Hard"}, {0, 2, nullptr, "Expert"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.partner) + " " + std::to_string(c.opponents));
+        engine::SettingsStore::shared().setInt(key::PARTNERLEVEL, c.partner);
+        engine::SettingsStore::shared().setInt(key::OPPONENTLEVEL, c.opponents);
+        open(c.partner == 0 ? 1 : 2, 0, 40 + static_cast<std::uint64_t>(c.partner));
+        EXPECT_EQ(table->seatLevel(3), rules::LevelFromSetting(c.partner));
+        EXPECT_EQ(table->seatLevel(2), rules::LevelFromSetting(c.opponents));
+        EXPECT_EQ(table->seatLevel(4), rules::LevelFromSetting(c.opponents));
+        const auto label = [&](int seat) -> std::string {
+            return table->levelLabel(seat) ? table->levelLabel(seat)->getString() : "";
+        };
+        EXPECT_EQ(label(3), c.partnerLabel ? c.partnerLabel : "");
+        EXPECT_EQ(label(2), c.opponentLabel ? c.opponentLabel : "");
+        EXPECT_EQ(label(4), label(2));
+        const GameLog log = PlayToTheEnd(table, game, [&] { return botStep(); });
+        ASSERT_TRUE(log.finished);
+        EXPECT_EQ(log.missedTaps, 0);
+    }
+    engine::SettingsStore::shared().setInt(key::PARTNERLEVEL, 0);
+    engine::SettingsStore::shared().setInt(key::OPPONENTLEVEL, 0);
 }
 
 TEST_F(TableTest, WholeGamesInBothModesEndWithTheResultPushed) {
