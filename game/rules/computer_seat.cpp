@@ -23,12 +23,6 @@ SeatSight SeatSight::opened() const {
     return s;
 }
 
-bool SeatSight::inHand(int pos) const {
-    if (S < 1 || S > 4 || pos < 1 || pos > 13) return false;
-    const CardInfo& c = card(pos);
-    return c.Number >= 1 && c.Number <= 13 && (c.Status == 0 || pos == openedPos);
-}
-
 bool SeatSight::holds(int suit) const {
     for (int i = 1; i <= 13; ++i)
         if (inHand(i) && card(i).Sign == suit) return true;

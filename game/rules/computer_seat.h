@@ -24,7 +24,11 @@ struct SeatSight {
     SeatSight opened() const;
 
     const CardInfo& card(int pos) const { return v.PlayerCard[S][pos]; }
-    bool inHand(int pos) const;
+    bool inHand(int pos) const {
+        if (pos < 1 || pos > 13) return false;
+        const CardInfo& c = card(pos);
+        return c.Number >= 1 && c.Number <= 13 && (c.Status == 0 || pos == openedPos);
+    }
     int num(int pos) const { return pos == 0 ? 0 : card(pos).Number; }
     bool holds(int suit) const;
 

@@ -64,8 +64,7 @@ bool legalCard(const GameState& s, int seat, int position) {
 }
 
 // The card goes into the trick; then the turn passes, or the trick ends.
-StepEvents throwCard(GameState& s, const Move& m, bool declaring) {
-    const TableView v = s.view();
+StepEvents throwCard(GameState& s, const TableView& v, const Move& m, bool declaring) {
     StepEvents e;
     e.applied = true;
     e.move = m;
@@ -130,29 +129,38 @@ bool IsLegalMove(const GameState& s, const Move& m) {
     return false;
 }
 
-StepEvents Step(GameState& s, const Move& m) {
+namespace {
+
+// The step on a view already bound to `s`.
+StepEvents stepOn(GameState& s, const TableView& v, const Move& m) {
     if (!IsLegalMove(s, m)) return StepEvents{};
     switch (m.kind) {
         case Move::Hide:
-            HideCard(s.view(), m.position);
+            HideCard(v, m.position);
             break;
         case Move::Open:
-            OpenHiddenCard(s.view());
+            OpenHiddenCard(v);
             s.TrumpRevealed = true;
             break;
         case Move::Fuse:
             s.ChoiceMade = true;
             break;
         case Move::Declare:
-            return throwCard(s, m, true);
+            return throwCard(s, v, m, true);
         case Move::Play:
-            return throwCard(s, m, false);
+            return throwCard(s, v, m, false);
     }
     StepEvents e;
     e.applied = true;
     e.move = m;
     e.next = s.TurnPlayerNo;
     return e;
+}
+
+}  // namespace
+
+StepEvents Step(GameState& s, const Move& m) {
+    return stepOn(s, s.view(), m);
 }
 
 void StartGame(GameState& s, int mode, engine::Random& rng) {
@@ -167,20 +175,21 @@ void StartGame(GameState& s, int mode, engine::Random& rng) {
 
 StepEvents PlayComputerTurn(GameState& s, engine::Random& rng) {
     const int seat = s.TurnPlayerNo;
-    const ComputerMove m = DecideComputerTurn(s.view(), rng);
+    const TableView v = s.view();
+    const ComputerMove m = DecideComputerTurn(v, rng);
     switch (m.action) {
         case ComputerMove::Open:
-            Step(s, Move::open(seat));
+            stepOn(s, v, Move::open(seat));
             break;
         case ComputerMove::Fuse:
-            Step(s, Move::fuse(seat));
+            stepOn(s, v, Move::fuse(seat));
             break;
         case ComputerMove::Declare:
-            return Step(s, Move::declare(seat, m.position, m.sjCardNo));
+            return stepOn(s, v, Move::declare(seat, m.position, m.sjCardNo));
         case ComputerMove::Play:
             break;
     }
-    return Step(s, Move::play(seat, m.position));
+    return stepOn(s, v, Move::play(seat, m.position));
 }
 
 }  // namespace rules

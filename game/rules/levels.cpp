@@ -146,9 +146,9 @@ struct Card {
 LevelSearch SearchOf(Level level) {
     switch (level) {
         case Level::Hard:
-            return {12, 8};
+            return {40, 8, 12, 3};
         case Level::Expert:
-            return {48, 8};
+            return {200, 8, 40, 3};
         case Level::Normal:
             break;
     }
@@ -273,12 +273,23 @@ std::size_t bestCandidate(const GameState& s, int seat, const std::vector<Candid
     const int team = TeamOf(seat);
     const bool exactNow = cardsLeft(s) <= search.exactCards;
     std::vector<long long> total(choices.size(), 0);
+    std::vector<bool> alive(choices.size(), true);
     engine::Random playRng(0);
     for (int k = 0; k < search.samples; ++k) {
+        if (k == search.firstRound && search.kept > 0 &&
+            choices.size() > static_cast<std::size_t>(search.kept)) {
+            std::vector<std::size_t> order(choices.size());
+            for (std::size_t c = 0; c < order.size(); ++c) order[c] = c;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t x, std::size_t y) { return total[x] > total[y]; });
+            for (std::size_t r = static_cast<std::size_t>(search.kept); r < order.size(); ++r)
+                alive[order[r]] = false;
+        }
         const GameState sample = SampleDeal(s, seat, own);
         // Every candidate is played out with the same random draws on a sample.
         const std::uint64_t playSeed = static_cast<std::uint64_t>(own.uniformInt(0, 0x7fffffff));
         for (std::size_t c = 0; c < choices.size(); ++c) {
+            if (!alive[c]) continue;
             GameState g = sample;
             if (!apply(g, choices[c])) continue;
             if (exactNow) {
@@ -290,8 +301,9 @@ std::size_t bestCandidate(const GameState& s, int seat, const std::vector<Candid
         }
     }
     std::size_t best = 0;
-    for (std::size_t c = 1; c < choices.size(); ++c)
-        if (total[c] > total[best]) best = c;
+    while (!alive[best]) ++best;
+    for (std::size_t c = best + 1; c < choices.size(); ++c)
+        if (alive[c] && total[c] > total[best]) best = c;
     return best;
 }
 

@@ -6,9 +6,9 @@
 // it, the others only that one card of the hider's is hidden — and a trump opened or declared),
 // play each candidate out in every sample with the fixed rules as every seat's policy, and take
 // the candidate with the best mean outcome for the seat's team: the game won, then tens, then
-// hands. Late in the game, with few cards left, an exact search of the remaining tricks on each
-// sample replaces the play-outs. The sample counts are fixed per level, so a seed gives the same
-// game on every machine.
+// hands; the clearly worse candidates stop after a first round of samples. Late in the game, with
+// few cards left, an exact search of the remaining tricks on each sample replaces the play-outs.
+// The sample counts are fixed per level, so a seed gives the same game on every machine.
 
 #include <string>
 
@@ -23,6 +23,10 @@ enum class Level { Normal = 0, Hard = 1, Expert = 2 };
 struct LevelSearch {
     int samples = 0;     // deals sampled per decision (0: the fixed rules alone)
     int exactCards = 0;  // exact search once at most this many cards are left in all hands
+    // After the first `firstRound` samples only the `kept` best candidates go on to the rest
+    // (0: all of them to the end).
+    int firstRound = 0;
+    int kept = 0;
 };
 LevelSearch SearchOf(Level level);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -29,6 +30,14 @@ void LevelOption(CLI::App& app, const std::string& name, rules::Level& target, b
            },
            description)
         ->type_name("LEVEL");
+}
+
+// The processor time of the calling thread: a decision's cost on its core, whatever else the
+// machine runs meanwhile.
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
@@ -102,12 +111,10 @@ DuelGame PlayDuelGame(const DuelOptions& o, int pair, bool swapped,
     std::uint64_t print = 1469598103934665603ull;
     for (int guard = 0; s.Winner == 0 && guard < 120; ++guard) {
         const int seat = s.TurnPlayerNo;
-        const auto started = std::chrono::steady_clock::now();
+        const double started = ThreadMicros();
         const rules::ComputerMove m = rules::DecideAtLevel(s, levels[seat], rng);
-        const auto took = std::chrono::steady_clock::now() - started;
         if (microsByLevel)
-            microsByLevel[static_cast<int>(levels[seat])].push_back(
-                std::chrono::duration<double, std::micro>(took).count());
+            microsByLevel[static_cast<int>(levels[seat])].push_back(ThreadMicros() - started);
         rules::StepEvents e;
         switch (m.action) {
             case rules::ComputerMove::Open:

@@ -3,8 +3,8 @@
 // pair is one deal played twice through the bare game state, all four seats by the bots: first
 // with the team in seats 1 and 3, then with the team in seats 2 and 4 holding the hands the
 // other side held. Prints the team's games won with a 95 % interval, its tens and hands per
-// game, and each level's decision time on this core. The figures depend only on the options
-// (the times aside), whatever --jobs.
+// game, and each level's decision time (the deciding thread's processor time). The figures
+// depend only on the options (the times aside), whatever --jobs.
 
 #include <cstdint>
 #include <iosfwd>
