@@ -6,7 +6,8 @@
 // game after launch does: an empty picture cache and a new GL context.
 //
 // BM_ScreenMemory walks main → mode → table → result → main with frames drawn and reports the
-// resident memory after each screen (run it on its own for a clean process):
+// resident memory after each screen, and once more ten seconds later, when the renderer has
+// given back the pictures of the screens that closed (run it on its own for a clean process):
 //
 //   build/bin/bench_game_frames                                   (SDL's offscreen GL driver)
 //   build/bin/bench_game_frames --benchmark_filter=ScreenMemory
@@ -158,6 +159,9 @@ void BM_ScreenMemory(benchmark::State& state) {
             Memory m = memoryNow();
             state.counters[std::string(counter) + "_MiB"] = m.rss;
             state.counters[std::string(counter) + "_peak_MiB"] = m.peak;
+            GlRenderer::AtlasStats a = gl.atlasStats();
+            state.counters[std::string(counter) + "_gpu_pages"] = static_cast<double>(a.pages);
+            state.counters[std::string(counter) + "_gpu_own"] = static_cast<double>(a.ownTextures);
         };
         visit(nullptr, "1_main", 1);
         MODENO = 1;
@@ -165,6 +169,7 @@ void BM_ScreenMemory(benchmark::State& state) {
         visit("PlayArea", "3_table", 20);
         visit("LevelComp", "4_result", 2);
         visit("MainScreen", "5_main", 2);
+        visit(nullptr, "6_main_10s_later", 10);
         Director::shared().setRenderer(nullptr);
     }
     state.counters["0_gl_context_MiB"] = base.rss;

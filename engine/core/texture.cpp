@@ -127,6 +127,7 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
         Image ph = makePlaceholder(64, 64);
         texture = new Texture(fileOrPath, ph.width, ph.height, std::move(ph.rgba), true);
     }
+    texture->cached_ = true;
     textures_.emplace(fileOrPath, Ptr<Texture>(texture));
     texture->release();  // the cache's Ptr holds it now
     return texture;
@@ -140,12 +141,15 @@ Texture* TextureCache::find(const std::string& name) const {
 Texture* TextureCache::add(const std::string& name, int width, int height,
                            std::vector<std::uint8_t> rgba) {
     auto* texture = new Texture(name, width, height, std::move(rgba));
+    texture->cached_ = true;
+    if (auto old = textures_.find(name); old != textures_.end()) old->second->cached_ = false;
     textures_.insert_or_assign(name, Ptr<Texture>(texture));
     texture->release();  // the cache's Ptr holds it now
     return texture;
 }
 
 void TextureCache::remove(const std::string& name) {
+    if (auto found = textures_.find(name); found != textures_.end()) found->second->cached_ = false;
     textures_.erase(name);
 }
 
@@ -159,6 +163,7 @@ Texture* TextureCache::white() {
 }
 
 void TextureCache::clear() {
+    for (auto& [name, texture] : textures_) texture->cached_ = false;
     textures_.clear();
 }
 

@@ -53,6 +53,10 @@ class Texture : public Ref {
     void replace(int width, int height, std::vector<std::uint8_t> rgba);
     std::uint64_t version() const { return version_; }
 
+    // Held by the texture cache (found again by name): a renderer that sees only itself and
+    // the cache holding a picture knows no screen shows it.
+    bool isCached() const { return cached_; }
+
     // Renderer-owned data (e.g. an atlas slot). The renderer that set it frees it.
     mutable std::uintptr_t rendererHandle = 0;
     mutable std::uint64_t rendererVersion = 0;
@@ -69,6 +73,8 @@ class Texture : public Ref {
     mutable bool opaque_ = false;
     bool flat_ = false;
     Color4B flatColour_{};
+    bool cached_ = false;
+    friend class TextureCache;
     std::uint64_t version_ = 1;
 };
 

@@ -309,6 +309,44 @@ TEST_F(GlRendererTest, PictureFilesAreDecodedWhenFirstShownAndLetGoWhenUploaded)
     TextureCache::shared().clear();
 }
 
+// A picture file only the cache still holds, not drawn for five seconds, belongs to a screen
+// that closed: the renderer gives its place back and uploads it again if it shows again. One a
+// node still holds (a popup waiting at scale 0) stays.
+TEST_F(GlRendererTest, PicturesOfClosedScreensAreGivenBack) {
+    testing_support::TempDir dir;
+    Image red{16, 16, {}};
+    for (int i = 0; i < 16 * 16; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+    ASSERT_TRUE(encodePng(red, dir.file("closed.png")));
+    ASSERT_TRUE(encodePng(red, dir.file("waiting.png")));
+    TextureCache::shared().clear();
+    Node* root = Node::create();
+    root->retain();
+    Sprite* closed = Sprite::create(dir.file("closed.png"));
+    Sprite* waiting = Sprite::create(dir.file("waiting.png"));
+    closed->setPosition(40, 40);
+    waiting->setPosition(120, 40);
+    root->addChild(closed);
+    root->addChild(waiting);
+    shoot(root);
+    EXPECT_EQ(renderer->atlasStats().uploads, 2u);
+
+    root->removeChild(closed);  // its screen closed; the cache still holds the picture
+    waiting->setScale(0);
+    AutoreleasePool::shared().drain();
+    RenderQueue q;
+    root->visit(q, Affine::identity());
+    for (int frame = 0; frame < 400; ++frame) renderer->render(q, design);
+
+    Sprite* again = Sprite::create(dir.file("closed.png"));
+    again->setPosition(40, 40);
+    root->addChild(again);
+    waiting->setScale(1);
+    EXPECT_TRUE(near(at(shoot(root), 40, 40), kRed));
+    EXPECT_EQ(renderer->atlasStats().uploads, 3u) << "only the closed screen's picture again";
+    root->release();
+    TextureCache::shared().clear();
+}
+
 // A picture of one colour written as a one-entry palette is drawn as that colour over its whole
 // size (a dim layer larger than the screen) without being decoded, in one pixel of the atlas.
 TEST_F(GlRendererTest, OneColourPictureIsDrawnAsItsColourWithoutDecoding) {

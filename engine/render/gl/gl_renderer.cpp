@@ -52,6 +52,10 @@ enum : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
 constexpr std::uint32_t kMaxQuadsPerDraw = 16383;  // 16-bit indices
 constexpr int kBorder = 1;                         // edge pixels copied around each atlas picture
 constexpr std::uint64_t kOwnTextureIdleFrames = 600;
+constexpr std::uint64_t kClosedScreenIdleFrames = 300;
+// The staging buffer is kept between uploads up to this size; a larger one (a background's)
+// is let go after its upload.
+constexpr std::size_t kKeptStagingBytes = std::size_t{4} << 20;
 
 // Every atlas epoch in the process is unique, so a handle left on a texture by one renderer
 // (or by an atlas since started over) never passes for a slot of another.
@@ -383,6 +387,7 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
         slot.su = static_cast<float>(w) / page;
         slot.sv = static_cast<float>(h) / page;
     }
+    if (staging_.capacity() > kKeptStagingBytes) std::vector<std::uint8_t>().swap(staging_);
     slot.version = texture.version();
     texture.rendererVersion = texture.version();
     ++uploads_;
@@ -444,10 +449,21 @@ void GlRenderer::collectGarbage() {
         if (!s.alive) continue;
         // Only we hold it: the picture is gone from the game.
         bool unused = s.hold && s.hold->referenceCount() == 1;
+        // Only we and the picture cache hold it, and it has not been drawn for a while: the
+        // screen that showed it has closed. If it shows again it is decoded and uploaded again.
+        bool closed = s.hold && s.hold->isCached() && s.hold->referenceCount() == 2 &&
+                      frame_ - s.lastUsed > kClosedScreenIdleFrames;
         // Textures of their own hold large pictures (backgrounds, photos); one not drawn for a
         // while is given back. If it shows again it is simply uploaded again.
         bool idleLarge = s.page < 0 && frame_ - s.lastUsed > kOwnTextureIdleFrames;
-        if (unused || idleLarge) dropSlot(s);
+        if (unused || closed || idleLarge) dropSlot(s);
+    }
+    // Pages at the end holding nothing in use are given back whole (earlier pages keep their
+    // places, so slots on them stay valid); a later frame opens a new one when needed.
+    while (!pages_.empty() && pages_.back().deadArea >= pages_.back().packer.usedArea()) {
+        gl_.DeleteTextures(1, &pages_.back().texture);
+        if (boundTexture_ == pages_.back().texture) boundTexture_ = 0;
+        pages_.pop_back();
     }
 }
 
