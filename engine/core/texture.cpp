@@ -99,6 +99,26 @@ void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
     ++version_;
 }
 
+std::optional<PictureHeaders::Found> PictureHeaders::get(
+    const std::string& key, const std::function<std::optional<Found>()>& probe) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = found_.find(key);
+        if (it != found_.end()) return it->second;
+    }
+    // Read outside the lock: two threads may read one header at once; both read the same.
+    std::optional<Found> f = probe();
+    if (!f) return f;
+    std::lock_guard lock(mutex_);
+    return found_.try_emplace(key, std::move(*f)).first->second;
+}
+
+TextureCache::TextureCache() : headers_(std::make_shared<PictureHeaders>()) {}
+
+void TextureCache::shareHeaders(std::shared_ptr<PictureHeaders> headers) {
+    if (headers) headers_ = std::move(headers);
+}
+
 TextureCache& TextureCache::shared() {
     return detail::currentService<TextureCache>(detail::Service::Textures);
 }
@@ -107,18 +127,32 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
     auto found = textures_.find(fileOrPath);
     if (found != textures_.end()) return found->second.get();
 
-    std::string path = FileUtils::shared().fullPathFor(fileOrPath);
+    // Known under the folders searched and the name: a cache that looks in the same folders
+    // finds the same file.
+    FileUtils& files = FileUtils::shared();
+    std::string key;
+    if (fileOrPath.empty() || fileOrPath.front() != '/')
+        for (const std::string& folder : files.searchPaths()) key += folder + '\n';
+    key += fileOrPath;
     std::string error;
+    std::optional<PictureHeaders::Found> file = headers_->get(key, [&] {
+        std::optional<PictureHeaders::Found> f;
+        std::string path = files.fullPathFor(fileOrPath);
+        if (path.empty()) {
+            error = "not found in the asset folders";
+        } else if (auto size = probeImageFile(path, ImageLimits{}, &error)) {
+            f = PictureHeaders::Found{path, *size};
+        }
+        return f;
+    });
+    std::string path = file ? file->path : std::string();
     std::optional<ImageSize> size;
-    if (path.empty()) {
-        error = "not found in the asset folders";
-    } else {
-        size = probeImageFile(path, ImageLimits{}, &error);
-    }
+    if (file) size = file->size;
     Texture* texture;
     if (size && size->flat) {
         const std::uint8_t* c = size->colour;
-        texture = new Texture(fileOrPath, path, size->width, size->height, {c[0], c[1], c[2], c[3]});
+        texture =
+            new Texture(fileOrPath, path, size->width, size->height, {c[0], c[1], c[2], c[3]});
     } else if (size) {
         texture = new Texture(fileOrPath, path, size->width, size->height);
     } else {

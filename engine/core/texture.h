@@ -4,18 +4,27 @@
 // size is known at once (so layout, anchors and touch areas never wait), and the pixels are
 // decoded the first time something asks for them, which for a picture waiting at scale 0 or
 // hidden is when it first shows, and with the null renderer never. A picture of one colour
-// (the asset generator writes those as a one-entry palette) is never decoded at all. A renderer that has its
-// own copy may let the pixels of a file go again; they are decoded anew if asked for.
+// (the asset generator writes those as a one-entry palette) is never decoded at all. A renderer
+// that has its own copy may let the pixels of a file go again; they are decoded anew if asked for.
 // A missing or undecodable picture logs one line naming it and yields a loud placeholder, so
 // the game goes on.
+//
+// Each engine context has its own texture cache (textures are reference counted on its
+// thread). Contexts that look in the same folders may share what they learnt of the files
+// (PictureHeaders), so a fresh game finds every picture without reading a header again.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/io/image.h"
 
 namespace engine {
 
@@ -79,10 +88,32 @@ class Texture : public Ref {
 };
 
 // Loads pictures once by name (asset search paths) or by full path.
+// Where each picture name was found and what its header says, for the texture caches of any
+// number of contexts on any threads (it locks). Like a texture cache, it keeps a file as it was
+// when first read; a name found nowhere is looked for again next time.
+class PictureHeaders {
+  public:
+    struct Found {
+        std::string path;
+        ImageSize size;
+    };
+    // `key` names the folders searched and the name; probe() finds and reads the file.
+    std::optional<Found> get(const std::string& key,
+                             const std::function<std::optional<Found>()>& probe);
+
+  private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, Found> found_;
+};
+
 class TextureCache {
   public:
+    TextureCache();
     // The current engine context's cache (engine/context/context.h).
     static TextureCache& shared();
+    // What this cache learns of picture files, shared with other caches; set before the first
+    // get() (by default each cache has its own).
+    void shareHeaders(std::shared_ptr<PictureHeaders> headers);
 
     // Never null: a missing picture gives the placeholder (and one log line per name).
     Texture* get(const std::string& fileOrPath);
@@ -101,6 +132,7 @@ class TextureCache {
   private:
     std::unordered_map<std::string, Ptr<Texture>> textures_;
     Ptr<Texture> white_;
+    std::shared_ptr<PictureHeaders> headers_;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/frame.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "engine/core/texture.h"
 #include "engine/io/file_utils.h"
 #include "engine/random/random.h"
 #include "engine/storage/settings_store.h"
@@ -40,11 +41,16 @@ std::string DefaultAssetDir() {
 
 namespace {
 
-// The fonts every headless game of the process reads from the same asset folder: loaded and
-// rendered once (the cache locks, so games on several threads share it).
-std::shared_ptr<FontCache> sharedFonts() {
-    static auto* fonts = new std::shared_ptr<FontCache>(std::make_shared<FontCache>());
-    return *fonts;  // outlives every game, on any thread
+// What every headless game of the process reads from the same asset folder: the fonts, loaded
+// and rendered once, and where each picture is and its size. Both lock, so games on several
+// threads share them; they outlive every game.
+struct SharedAssets {
+    std::shared_ptr<FontCache> fonts = std::make_shared<FontCache>();
+    std::shared_ptr<PictureHeaders> pictures = std::make_shared<PictureHeaders>();
+};
+const SharedAssets& sharedAssets() {
+    static const SharedAssets* assets = new SharedAssets;
+    return *assets;
 }
 
 // The games alive on this thread, oldest first, and the context that was current before the
@@ -64,7 +70,8 @@ HeadlessGame::HeadlessGame() {
     AttachGlobals();  // the context before this game keeps its globals while this one runs
     context_.makeCurrent();
     AttachGlobals();
-    FontCache::setShared(sharedFonts());
+    FontCache::setShared(sharedAssets().fonts);
+    TextureCache::shared().shareHeaders(sharedAssets().pictures);
     Director::shared().setRenderer(&renderer_);
     setAudio(&audio_);
     host_.install();

@@ -9,7 +9,8 @@
 // its methods make it current while they run, and makeCurrent() hands it the thread for code
 // that reaches the engine or the globals directly. When the current one goes, the newest game
 // left on its thread takes over (or the context current before the first). The headless games of
-// a process share one font cache (it locks), so a fresh game renders no glyph twice.
+// a process share one font cache and what is known of the picture files (both lock), so a fresh
+// game renders no glyph and reads no picture header twice.
 
 #include <cstdint>
 #include <memory>

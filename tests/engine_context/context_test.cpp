@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/texture.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/image.h"
 #include "engine/random/random.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/text_field.h"
@@ -269,6 +274,32 @@ TEST(EngineContext, AGoingContextFreesItsScenesNodesTimersAndActions) {
     }
     EXPECT_EQ(Counted::alive, 0);
     EXPECT_EQ(&Context::current(), &start);
+}
+
+TEST(EngineContext, CachesThatShareHeadersFindAPictureOnce) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("veska-context-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Image picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.rgba.assign(3 * 2 * 4, 200);
+    picture.rgba[0] = 10;  // not one colour
+    ASSERT_TRUE(encodePng(picture, (dir / "p.png").string()));
+
+    auto headers = std::make_shared<PictureHeaders>();
+    auto sizeIn = [&](Context& c, bool share) {
+        Context::Scope use(c);
+        FileUtils::shared().setSearchPaths({dir.string()});
+        if (share) TextureCache::shared().shareHeaders(headers);
+        Texture* t = TextureCache::shared().get("p.png");
+        return t->isPlaceholder() ? Size{0, 0} : t->size();
+    };
+    Context first, second, alone;
+    EXPECT_EQ(sizeIn(first, true).width, 3);
+    std::filesystem::remove_all(dir);  // from now on only what was learnt finds it
+    EXPECT_EQ(sizeIn(second, true).height, 2) << "found through the shared headers";
+    EXPECT_EQ(sizeIn(alone, false).width, 0) << "a cache of its own looks at the disk";
 }
 
 // A local that moves a thread-local value in and out, as the game's globals do.
