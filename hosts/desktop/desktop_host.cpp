@@ -507,12 +507,13 @@ int Host::run() {
     TextField::setKeyboardHook(nullptr);
     app_.reset();
     setAudio(nullptr);
-    audio_.reset();
     bridge::setBackend(nullptr);
     Application::setHostServices(nullptr);
     overlay_.reset();
     renderer_.reset();
     window_.reset();
+    // Last: closing the device waits for its sound to drain (some 50 ms), by now with no window.
+    audio_.reset();
     return exitCode_;
 }
 

@@ -10,28 +10,37 @@
 
 namespace desktop {
 
-SdlAudio::SdlAudio() {
+// The device opens with the first sound: a session that plays none (a scripted run, a
+// screenshot) never waits for the device, nor for it to drain when it closes.
+SdlAudio::SdlAudio() = default;
+
+bool SdlAudio::openDevice() {
+    if (open_ || tried_) return open_;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "[audio] no sound device (%s); playing silently\n", SDL_GetError());
-        return;
+        return false;
     }
     subsystem_ = true;
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::fprintf(stderr, "[audio] cannot open the sound device (%s); playing silently\n",
                      Mix_GetError());
-        return;
+        return false;
     }
     Mix_AllocateChannels(16);  // deal sounds overlap; sixteen voices is plenty
     open_ = true;
+    return true;
 }
 
 SdlAudio::~SdlAudio() {
     if (open_) Mix_HaltChannel(-1);
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
     if (open_) Mix_CloseAudio();
-    Mix_Quit();
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (subsystem_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 Mix_Chunk* SdlAudio::load(const std::string& file) {
@@ -50,7 +59,7 @@ Mix_Chunk* SdlAudio::load(const std::string& file) {
 }
 
 int SdlAudio::play(const std::string& file, bool loop, float volume) {
-    if (!open_) return -1;
+    if (!openDevice()) return -1;
     Mix_Chunk* chunk = load(file);
     if (!chunk) return -1;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);

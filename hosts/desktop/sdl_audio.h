@@ -1,7 +1,7 @@
 #pragma once
 // Sound effects through SDL_mixer (Debian's build decodes MP3). Decoded sounds are kept, so a
-// card sound played fifty times per game is read from disk once. Without a sound device the
-// player stays silent and says so once.
+// card sound played fifty times per game is read from disk once. The device is opened by the
+// first sound played. Without a sound device the player stays silent and says so once.
 
 #include <map>
 #include <set>
@@ -20,6 +20,7 @@ class SdlAudio : public engine::AudioEngine {
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    // The device is open (after the first sound played, when there is one).
     bool isOpen() const { return open_; }
     int play(const std::string& file, bool loop = false, float volume = 1.0f) override;
     void pauseAll() override;
@@ -28,9 +29,11 @@ class SdlAudio : public engine::AudioEngine {
 
   private:
     Mix_Chunk* load(const std::string& file);
+    bool openDevice();  // once; false when there is no device
 
     bool subsystem_ = false;  // SDL's audio part was started here
     bool open_ = false;
+    bool tried_ = false;
     int nextId_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> reported_;  // files already said to be missing

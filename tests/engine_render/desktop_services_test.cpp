@@ -258,8 +258,10 @@ TEST(DesktopAudio, PlaysSoundsAndShrugsOffMissingOnes) {
     engine::FileUtils::shared().setSearchPaths({dir.string()});
     {
         SdlAudio audio;
-        ASSERT_TRUE(audio.isOpen());
+        EXPECT_FALSE(audio.isOpen());  // until the first sound
+        audio.pauseAll();
         int first = audio.play("tap.wav");
+        ASSERT_TRUE(audio.isOpen());
         int second = audio.play("tap.wav");
         EXPECT_GT(first, 0);
         EXPECT_NE(first, second);
