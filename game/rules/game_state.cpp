@@ -173,10 +173,10 @@ void StartGame(GameState& s, int mode, engine::Random& rng) {
     s.TurnCount = 1;
 }
 
-StepEvents PlayComputerTurn(GameState& s, engine::Random& rng) {
+namespace {
+
+StepEvents applyOn(GameState& s, const TableView& v, const ComputerMove& m) {
     const int seat = s.TurnPlayerNo;
-    const TableView v = s.view();
-    const ComputerMove m = DecideComputerTurn(v, rng);
     switch (m.action) {
         case ComputerMove::Open:
             stepOn(s, v, Move::open(seat));
@@ -190,6 +190,17 @@ StepEvents PlayComputerTurn(GameState& s, engine::Random& rng) {
             break;
     }
     return stepOn(s, v, Move::play(seat, m.position));
+}
+
+}  // namespace
+
+StepEvents ApplyComputerMove(GameState& s, const ComputerMove& move) {
+    return applyOn(s, s.view(), move);
+}
+
+StepEvents PlayComputerTurn(GameState& s, engine::Random& rng) {
+    const TableView v = s.view();
+    return applyOn(s, v, DecideComputerTurn(v, rng));
 }
 
 }  // namespace rules

@@ -105,8 +105,12 @@ StepEvents Step(GameState& s, const Move& m);
 // draw winner to lead. A human hider (seat 1, hidden-trump mode) still has to Hide.
 void StartGame(GameState& s, int mode, engine::Random& rng);
 
-// The computer seat to move decides by the fixed rules and the decision is applied: an Open or a
-// Fuse and then the card, or the declaring card. Returns the events of the card's step.
+struct ComputerMove;
+// A computer seat's decision applied for the seat to move: an Open or a Fuse and then the card,
+// or the declaring card, or the card. Returns the events of the card's step.
+StepEvents ApplyComputerMove(GameState& s, const ComputerMove& move);
+
+// The computer seat to move decides by the fixed rules and the decision is applied.
 StepEvents PlayComputerTurn(GameState& s, engine::Random& rng);
 
 }  // namespace rules

@@ -115,21 +115,7 @@ DuelGame PlayDuelGame(const DuelOptions& o, int pair, bool swapped,
         const rules::ComputerMove m = rules::DecideAtLevel(s, levels[seat], rng);
         if (microsByLevel)
             microsByLevel[static_cast<int>(levels[seat])].push_back(ThreadMicros() - started);
-        rules::StepEvents e;
-        switch (m.action) {
-            case rules::ComputerMove::Open:
-            case rules::ComputerMove::Fuse:
-                rules::Step(s, m.action == rules::ComputerMove::Open ? rules::Move::open(seat)
-                                                                     : rules::Move::fuse(seat));
-                e = rules::Step(s, rules::Move::play(seat, m.position));
-                break;
-            case rules::ComputerMove::Declare:
-                e = rules::Step(s, rules::Move::declare(seat, m.position, m.sjCardNo));
-                break;
-            case rules::ComputerMove::Play:
-                e = rules::Step(s, rules::Move::play(seat, m.position));
-                break;
-        }
+        const rules::StepEvents e = rules::ApplyComputerMove(s, m);
         if (!e.applied) break;  // never for the levels' moves; a broken game counts as lost
         print = Mix(Mix(Mix(print, static_cast<std::uint64_t>(seat)),
                         static_cast<std::uint64_t>(e.card.Number)),

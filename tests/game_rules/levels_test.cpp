@@ -92,17 +92,8 @@ TEST(Levels, NeverCheatingSwappingUnseenCardsKeepsEveryDecision) {
             GameState s = position;
             engine::Random rng(99);
             const rules::ComputerMove decided = rules::DecideAtLevel(s, c.level, rng);
-            {
-                GameState after = position;
-                ASSERT_TRUE(rules::IsLegalMove(
-                    after, decided.action == rules::ComputerMove::Declare
-                               ? rules::Move::declare(seat, decided.position, decided.sjCardNo)
-                           : decided.action == rules::ComputerMove::Play
-                               ? rules::Move::play(seat, decided.position)
-                           : decided.action == rules::ComputerMove::Open
-                               ? rules::Move::open(seat)
-                               : rules::Move::fuse(seat)));
-            }
+            GameState after = position;
+            ASSERT_TRUE(rules::ApplyComputerMove(after, decided).applied);
             const std::vector<Slot> slots = unseenSlots(position, seat);
             engine::Random shuffle(c.seed * 31 + static_cast<std::uint64_t>(index));
             for (int variant = 0; variant < 4 && slots.size() > 1; ++variant) {
@@ -143,17 +134,7 @@ TEST(Levels, WholeGamesAtEveryLevelPlayOnlyLegalMoves) {
             for (int card = 0; s.Winner == 0 && card < 52; ++card) {
                 const int seat = s.TurnPlayerNo;
                 const rules::ComputerMove m = rules::DecideAtLevel(s, levels[seat], rng);
-                bool applied = true;
-                if (m.action == rules::ComputerMove::Open || m.action == rules::ComputerMove::Fuse)
-                    applied = rules::Step(s, m.action == rules::ComputerMove::Open
-                                                 ? rules::Move::open(seat)
-                                                 : rules::Move::fuse(seat))
-                                  .applied;
-                const rules::Move cardMove =
-                    m.action == rules::ComputerMove::Declare
-                        ? rules::Move::declare(seat, m.position, m.sjCardNo)
-                        : rules::Move::play(seat, m.position);
-                applied = applied && rules::Step(s, cardMove).applied;
+                const bool applied = rules::ApplyComputerMove(s, m).applied;
                 ASSERT_TRUE(applied) << "mode " << mode << " seed " << seed << " card " << card;
             }
             EXPECT_NE(s.Winner, 0);
