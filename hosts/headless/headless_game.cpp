@@ -285,10 +285,16 @@ std::string HeadlessGame::settingsJson() const {
         } else if (auto* i = std::get_if<int>(&v)) {
             out << *i;
         } else if (auto* dv = std::get_if<double>(&v)) {
-            std::ostringstream o;
-            o.precision(17);
-            o << *dv;
-            out << o.str();
+            // JSON has no NaN or infinity, yet an intact store file can hold them (the line
+            // double "K" nan): those print as the file spells them, as text.
+            if (std::isfinite(*dv)) {
+                std::ostringstream o;
+                o.precision(17);
+                o << *dv;
+                out << o.str();
+            } else {
+                out << JsonQuote(std::isnan(*dv) ? "nan" : *dv > 0 ? "inf" : "-inf");
+            }
         } else {
             out << JsonQuote(std::get<std::string>(v));
         }

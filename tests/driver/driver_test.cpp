@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/storage/folder_lock.h"
+#include "engine/storage/settings_store.h"
 #include "hosts/headless/json.h"
 
 namespace {
@@ -163,6 +165,46 @@ TEST(Driver, AStoreInAFolderInUseIsRefused) {
     running.release();
     EXPECT_EQ(drive("store " + (folder / "settings.veska").string() + "\nstart\n").exitCode, 0);
     std::filesystem::remove_all(folder);
+}
+
+// An intact store file may hold any double, NaN and infinity too; JSON has neither, so the
+// driver prints those as the file spells them, and every line stays JSON.
+TEST(Driver, DoublesJsonCannotHoldPrintAsTheStoreFileSpellsThem) {
+    struct Case {
+        const char* name;
+        double value;
+        const char* printed;  // nullptr: printed as the same number
+    };
+    const Case cases[] = {
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {"infinity", std::numeric_limits<double>::infinity(), "inf"},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), "-inf"},
+        {"largest", std::numeric_limits<double>::max(), nullptr},
+        {"smallest", std::numeric_limits<double>::denorm_min(), nullptr},
+    };
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("veska-driver-doubles-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto store = dir / "settings.veska";
+        std::ofstream(store) << engine::encodeSettings(
+            {{"FIRSTTIME", true}, {"ODD", c.value}, {"TOTALCOINS", 1234}});
+        DriverRun r = drive("store " + store.string() + "\nsettings\nstart\nwait 1\nsettings\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.lines.size(), 2u);
+        for (const json::Value& line : r.lines) {
+            const json::Value& odd = at(line, "ODD");
+            EXPECT_EQ(at(odd, "type").get<std::string>(), "double");
+            if (c.printed)
+                EXPECT_EQ(at(odd, "value").get<std::string>(), c.printed);
+            else
+                EXPECT_EQ(at(odd, "value").get<double>(), c.value);
+            EXPECT_EQ(at(at(line, "TOTALCOINS"), "value").get<double>(), 1234);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
