@@ -62,6 +62,23 @@ struct LiveGames {
 };
 thread_local LiveGames t_live;
 
+// One private folder per thread, made once: each game gets a folder of its own inside it, made
+// only when the game needs it (its settings file at start). The simulator's games never start
+// and write nothing, so they cost no folder at all.
+struct ThreadFolder {
+    std::string dir;
+    std::uint64_t games = 0;
+    ThreadFolder() {
+        char pattern[] = "/tmp/veska-headless-XXXXXX";
+        if (char* made = mkdtemp(pattern)) dir = made;
+    }
+    ~ThreadFolder() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+thread_local ThreadFolder t_folder;
+
 }  // namespace
 
 HeadlessGame::HeadlessGame() {
@@ -76,10 +93,24 @@ HeadlessGame::HeadlessGame() {
     setAudio(&audio_);
     host_.install();
     FileUtils::shared().setSearchPaths({DefaultAssetDir()});
-    char pattern[] = "/tmp/veska-headless-XXXXXX";
-    if (char* dir = mkdtemp(pattern)) tempDir_ = dir;
+    // Until the game's own folder is made, anything written goes to the thread's (never to the
+    // player's real data folder).
+    if (!t_folder.dir.empty()) {
+        tempDir_ = t_folder.dir + "/" + std::to_string(++t_folder.games);
+        FileUtils::shared().setWritablePath(t_folder.dir);
+    }
     storePath_ = tempDir_ + "/settings.veska";
-    FileUtils::shared().setWritablePath(tempDir_);
+}
+
+const std::string& HeadlessGame::storePath() {
+    if (!tempMade_ && !tempDir_.empty() && storePath_.rfind(tempDir_ + "/", 0) == 0) {
+        std::error_code ec;
+        std::filesystem::create_directory(tempDir_, ec);
+        tempMade_ = true;
+        auto use = enter();
+        FileUtils::shared().setWritablePath(tempDir_);
+    }
+    return storePath_;
 }
 
 HeadlessGame::~HeadlessGame() {
@@ -91,7 +122,7 @@ HeadlessGame::~HeadlessGame() {
         setAudio(nullptr);
         host_.uninstall();
     }
-    if (!tempDir_.empty()) {
+    if (tempMade_) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir_, ec);
     }
@@ -122,7 +153,7 @@ void HeadlessGame::setSeed(std::uint64_t seed) {
 
 void HeadlessGame::start() {
     auto use = enter();
-    SettingsStore::shared().open(storePath_);
+    SettingsStore::shared().open(storePath());
     Size frame = Director::shared().getFrameSize();
     Director::shared().createView("Veskaband", frame);
     app_ = std::make_unique<GameDelegate>();

@@ -52,7 +52,8 @@ class HeadlessGame {
     ScriptedHost& host() { return host_; }
     engine::NullAudio& audio() { return audio_; }
     engine::NullRenderer& renderer() { return renderer_; }
-    const std::string& storePath() const { return storePath_; }
+    // The settings file's path; the default one's folder is made on the first call.
+    const std::string& storePath();
 
     // Runs start-up: the first screen is up after the first frame.
     void start();
@@ -100,7 +101,8 @@ class HeadlessGame {
     ScriptedHost host_;
     std::unique_ptr<GameDelegate> app_;
     std::string storePath_;
-    std::string tempDir_;
+    std::string tempDir_;    // the game's own folder, made when first needed
+    bool tempMade_ = false;
     bool started_ = false;
     std::size_t soundsSeen_ = 0;
 };
