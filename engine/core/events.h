@@ -32,7 +32,16 @@ struct Touch {
     Vec2 getDelta() const { return location - previous; }
 };
 
-enum class KeyCode { Back, Enter, Backspace, Left, Right, Up, Down, F2, Other };
+enum class KeyCode {
+    Back, Enter, Backspace, Left, Right, Up, Down, F2,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Other
+};
+// 0..9 for a digit key, -1 for any other.
+inline int DigitOf(KeyCode key) {
+    const int d = static_cast<int>(key) - static_cast<int>(KeyCode::Digit0);
+    return d >= 0 && d <= 9 ? d : -1;
+}
 
 class EventListener {
   public:

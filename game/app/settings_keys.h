@@ -38,6 +38,7 @@ inline constexpr const char* OPTSPEED = "OPTSPEED";            // 1: the table r
 inline constexpr const char* OPTLASTTRICK = "OPTLASTTRICK";    // 1: a tap shows the last trick
 inline constexpr const char* OPTCUTHINT = "OPTCUTHINT";        // 1: cut mode says a card declares
 inline constexpr const char* OPTFOURCOLOUR = "OPTFOURCOLOUR";  // 1: four suit colours
+inline constexpr const char* OPTKEYBOARD = "OPTKEYBOARD";      // 1: a window's keyboard plays
 inline constexpr const char* PARTNERLEVEL = "PARTNERLEVEL";    // 1 Hard, 2 Expert
 inline constexpr const char* OPPONENTLEVEL = "OPPONENTLEVEL";  // 1 Hard, 2 Expert
 }  // namespace key

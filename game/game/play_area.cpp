@@ -321,6 +321,7 @@ void PlayArea::OpenQuitPopup() {
 }
 
 void PlayArea::onKeyReleased(KeyCode key) {
+    if (KeyAnswersMessage(key) || (KeyboardOn() && KeyboardPlay(key))) return;
     if (key != KeyCode::Back) return;
     if (LastTrickShown()) {
         HideLastTrick();

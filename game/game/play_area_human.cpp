@@ -60,6 +60,7 @@ void PlayArea::SetCardPosition() {
 void PlayArea::CardTouch(Vec2 p) {
     const int i = HitCard(p);
     if (i == 0 || IsCardLock) return;
+    ShowKeyHighlight(0);
     PlayedCard[1]->setRotation(0);
     reorderChild(PlayedCard[game_.TurnPlayerNo], 2);
     if (IsSJSelect) {

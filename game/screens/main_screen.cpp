@@ -412,10 +412,31 @@ void MainScreen::SoundSwitch() {
     Store().flush();
 }
 
+// Keyboard play: Enter takes the open popup's first choice, Escape its other one.
+bool MainScreen::KeyAnswersPopup(KeyCode key) {
+    const bool enter = key == KeyCode::Enter;
+    if (!KeyboardOn() || (!enter && key != KeyCode::Back)) return false;
+    if (PromoBG->getOpacity() >= 250) {
+        if (!enter) TapControl(PromoClose);
+        return true;
+    }
+    if (RatePanel->getScale() >= 1.0f) {
+        TapControl(enter ? RateNowButton : LaterButton);
+    } else if (TutorialPanel->getScale() == 1.0f) {
+        TapControl(enter ? TutorialButton : SkipButton);
+    } else if (FreeCoinPanel->getScale() == 1.0f) {
+        TapControl(enter ? WatchVideoButton : CancelButton);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // --- Back key and update
 // ----------------------------------------------------------------------------------
 
 void MainScreen::onKeyReleased(KeyCode key) {
+    if (KeyAnswersMessage(key) || KeyAnswersPopup(key)) return;
     if (key != KeyCode::Back) return;
     // The back key closes the options panel first; only then does it leave the game.
     if (Options.IsShown()) {

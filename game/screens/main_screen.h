@@ -72,4 +72,5 @@ class MainScreen : public ScreenLayer {
     void FreeCoinTap(const engine::Touch& touch);
     void ScreenTap(const engine::Touch& touch);
     void SoundSwitch();
+    bool KeyAnswersPopup(engine::KeyCode key);
 };

@@ -33,6 +33,7 @@ const std::vector<OptionRow>& OptionRows() {
         {"Last trick view", key::OPTLASTTRICK, {"Off", "On"}},
         {"Cut mode hint", key::OPTCUTHINT, {"Off", "On"}},
         {"Four-colour deck", key::OPTFOURCOLOUR, {"Off", "On"}},
+        {"Keyboard play", key::OPTKEYBOARD, {"Off", "On"}},
         {"Partner", key::PARTNERLEVEL, {"Normal", "Hard", "Expert"}},
         {"Opponents", key::OPPONENTLEVEL, {"Normal", "Hard", "Expert"}},
     };

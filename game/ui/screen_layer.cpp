@@ -4,7 +4,9 @@
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
+#include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
+#include "game/app/settings_keys.h"
 #include "game/platform/custom_class.h"
 #include "game/ui/sprite_helper.h"
 #include "game/ui/style.h"
@@ -35,7 +37,31 @@ bool ScreenLayer::onTouchBegan(Touch&) {
 }
 void ScreenLayer::onTouchMoved(Touch&) {}
 void ScreenLayer::onTouchEnded(Touch&) {}
-void ScreenLayer::onKeyReleased(KeyCode) {}
+void ScreenLayer::onKeyReleased(KeyCode key) {
+    KeyAnswersMessage(key);
+}
+
+bool ScreenLayer::KeyboardOn() {
+    return SettingsStore::shared().getInt(key::OPTKEYBOARD) == 1;
+}
+
+bool ScreenLayer::KeyAnswersMessage(KeyCode key) {
+    if (!KeyboardOn() || (key != KeyCode::Enter && key != KeyCode::Back)) return false;
+    if (!MsgPanel || MsgPanel->getTag() != kMsgOpen) return false;
+    TapControl(OkayButton);
+    return true;
+}
+
+void ScreenLayer::TapControl(const Node* control) {
+    const Size cs = control->getContentSize();
+    const Rect box = control->nodeToWorldTransform().applyToRect({0, 0, cs.width, cs.height});
+    TapAt({box.midX(), box.midY()});
+}
+
+void ScreenLayer::TapAt(Vec2 world) {
+    Director::shared().touchDown(world);
+    Director::shared().touchUp(world);
+}
 
 void ScreenLayer::event(Node* sender, TouchEventType type) {
     if (type != TouchEventType::Ended) return;

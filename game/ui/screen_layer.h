@@ -74,6 +74,16 @@ class ScreenLayer : public engine::Layer {
     static float CoinPanelX();  // 1900 with IPhone10, else 1750
     static bool TallScreen();   // IPhone5 or IPhone10
 
+    // --- Keyboard play -------------------------------------------------------------------------
+    // A window's keyboard plays too when the player turned it on in the options: Enter and
+    // Escape (the back key) answer a popup's buttons, arrows and digits choose a card.
+    static bool KeyboardOn();
+    // Enter or Escape while the message is open presses its OKAY; true when it did.
+    bool KeyAnswersMessage(engine::KeyCode key);
+    // A tap on the middle of a control, as the player's finger would make it.
+    static void TapControl(const engine::Node* control);
+    static void TapAt(engine::Vec2 world);
+
     // --- Hit tests -----------------------------------------------------------------------------
     // The touch in `space`'s coordinates (a control's parent).
     static engine::Vec2 TouchIn(const engine::Node* space, const engine::Touch& touch);

@@ -63,6 +63,45 @@ void SetDesktopTextInput(bool attached) {
 
 namespace {
 
+// The SDL key a `press` word stands for.
+SDL_Keycode SdlKeyFor(const std::string& word) {
+    if (word.size() == 1 && word[0] >= '0' && word[0] <= '9') return SDLK_0 + (word[0] - '0');
+    if (word == "escape") return SDLK_ESCAPE;
+    if (word == "f2") return SDLK_F2;
+    if (word == "enter") return SDLK_RETURN;
+    if (word == "left") return SDLK_LEFT;
+    if (word == "right") return SDLK_RIGHT;
+    if (word == "up") return SDLK_UP;
+    if (word == "down") return SDLK_DOWN;
+    return SDLK_BACKSPACE;
+}
+
+// The game's key for an SDL key of keyboard play; Other for the rest.
+KeyCode PlayKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        default:
+            break;
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + (sym - SDLK_0));
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit1) + (sym - SDLK_KP_1));
+    if (sym == SDLK_KP_0) return KeyCode::Digit0;
+    return KeyCode::Other;
+}
+
+
 std::string assetDirFor(const Options& o) {
     if (!o.assetDir.empty()) return o.assetDir;
     if (const char* env = std::getenv("VESKA_ASSET_DIR"); env && *env) return env;
@@ -324,6 +363,14 @@ void Host::handle(const SDL_Event& e) {
                     video.closeEarly();
                 else
                     d.keyReleased(KeyCode::Back);
+            } else if (!video.showing() && !TextField::focused()) {
+                // Keyboard play: arrows, Enter and the digits go to the game, which acts on
+                // them when the player turned keyboard play on.
+                const KeyCode key = PlayKey(e.key.keysym.sym);
+                if (key != KeyCode::Other) {
+                    d.keyPressed(key);
+                    d.keyReleased(key);
+                }
             }
             break;
         case SDL_TEXTINPUT:
@@ -440,10 +487,7 @@ bool Host::runScript(double& dt) {
                 pushClick(static_cast<int>(c.x), static_cast<int>(c.y));
                 return true;  // handled with the next frame's events
             case script::Word::Press:
-                pushKey(c.text == "escape"  ? SDLK_ESCAPE
-                        : c.text == "f2"    ? SDLK_F2
-                        : c.text == "enter" ? SDLK_RETURN
-                                            : SDLK_BACKSPACE);
+                pushKey(SdlKeyFor(c.text));
                 return true;
             case script::Word::Type:
                 pushText(c.text);

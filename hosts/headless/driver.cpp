@@ -132,8 +132,17 @@ bool Driver::run(const Command& c) {
             break;
         case Word::Quit:
             return false;
+        case Word::Press: {
+            // The keys a player's keyboard gives the game; the network key is the window's.
+            const engine::KeyCode key = script::PressedKey(c.text);
+            if (key == engine::KeyCode::F2)
+                throw DriverError{"press f2 works only in the window's script (here: online)"};
+            afterStart(cmd);
+            engine::Director::shared().keyPressed(key);
+            engine::Director::shared().keyReleased(key);
+            break;
+        }
         case Word::Click:
-        case Word::Press:
         case Word::Type:
             // The parser keeps the window's words out of a driver script.
             throw DriverError{cmd + " works only in the window's script"};

@@ -2,6 +2,7 @@
 
 #include "hosts/cli/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -31,12 +32,31 @@ constexpr std::array<WordInfo, 28> kWords{{
     {"dump", Word::Dump, true, false},       {"settings", Word::Settings, true, false},
     {"globals", Word::Globals, true, false}, {"calls", Word::Calls, true, false},
     {"sounds", Word::Sounds, true, false},   {"click", Word::Click, false, true},
-    {"press", Word::Press, false, true},     {"type", Word::Type, false, true},
+    {"press", Word::Press, true, true},     {"type", Word::Type, false, true},
 }};
 
 struct Bad {
     std::string message;
 };
+
+}  // namespace
+
+engine::KeyCode PressedKey(std::string_view word) {
+    using engine::KeyCode;
+    if (word.size() == 1 && word[0] >= '0' && word[0] <= '9')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + (word[0] - '0'));
+    if (word == "escape") return KeyCode::Back;
+    if (word == "enter") return KeyCode::Enter;
+    if (word == "backspace") return KeyCode::Backspace;
+    if (word == "left") return KeyCode::Left;
+    if (word == "right") return KeyCode::Right;
+    if (word == "up") return KeyCode::Up;
+    if (word == "down") return KeyCode::Down;
+    if (word == "f2") return KeyCode::F2;
+    return KeyCode::Other;
+}
+
+namespace {
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -240,10 +260,17 @@ Command parse(std::string_view line, const std::vector<std::string_view>& w, Dia
             point(c, w[1], w[2]);
             break;
         case Word::Press:
-            need(w, 2, "press escape|f2|enter|backspace");
-            if (w[1] != "escape" && w[1] != "f2" && w[1] != "enter" && w[1] != "backspace")
-                throw Bad{"usage: press escape|f2|enter|backspace"};
+        {
+            static const char* kUsage =
+                "usage: press escape|enter|backspace|left|right|up|down|0..9|f2";
+            need(w, 2, kUsage);
+            static const std::array<std::string_view, 8> named = {
+                "escape", "enter", "backspace", "left", "right", "up", "down", "f2"};
+            const bool digit = w[1].size() == 1 && w[1][0] >= '0' && w[1][0] <= '9';
+            if (!digit && std::find(named.begin(), named.end(), w[1]) == named.end())
+                throw Bad{kUsage};
             c.text = std::string(w[1]);
+        }
             break;
         case Word::Type:
             c.text = rest(line, 1);

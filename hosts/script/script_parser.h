@@ -17,9 +17,14 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/events.h"
+
 namespace script {
 
 enum class Dialect { Driver, Window };
+
+// The engine's key for a word of `press` (escape is the back key).
+engine::KeyCode PressedKey(std::string_view word);
 
 enum class Word {
     // Setting up (driver).
@@ -54,7 +59,7 @@ enum class Word {
     Sounds,
     // The window's own input.
     Click,  // click X Y (window pixels, origin top left)
-    Press,  // press escape|f2|enter|backspace
+    Press,  // press escape|enter|backspace|left|right|up|down|0..9 (and f2, in the window)
     Type,   // type TEXT
 };
 

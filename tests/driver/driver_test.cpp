@@ -282,3 +282,27 @@ TEST(Driver, TheOptionsPanelShowsInTheDumpAndTakesTaps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Driver, PressGivesTheGameAKeyAfterStart) {
+    DriverRun early = drive("press enter\n");
+    EXPECT_NE(early.exitCode, 0);
+    EXPECT_NE(early.err.find("start"), std::string::npos) << early.err;
+    DriverRun f2 = drive("start\npress f2\n");
+    EXPECT_NE(f2.exitCode, 0);
+    EXPECT_NE(f2.err.find("window"), std::string::npos) << f2.err;
+    // With keyboard play on, Escape closes the options panel the gear opened.
+    DriverRun r = drive(
+        "set ISTUTORIAL bool true\nset OPTKEYBOARD int 1\nstart\nwait 0.2\ntap 1430 110\n"
+        "wait 0.5\npress escape\nwait 0.5\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    for (const auto& n : at(r.lines[0], "nodes")) {
+        if (at(n, "file").get<std::string>() == "MS_OptionsPanel.png") {
+            EXPECT_EQ(at(n, "sx").get<double>(), 0) << "closed";
+        }
+    }
+}
+
+}  // namespace

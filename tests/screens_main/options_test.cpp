@@ -203,3 +203,46 @@ TEST_F(OptionsTest, HowToPlayOpensTheRulesAndTheirCloseButtonComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+void Press(KeyCode k) {
+    Director::shared().keyPressed(k);
+    Director::shared().keyReleased(k);
+}
+
+TEST_F(OptionsTest, KeyboardPlayAnswersTheMainScreensPopupsWithEnterAndEscape) {
+    // Off: Enter does nothing to an open popup.
+    main->OpenPopup(main->FreeCoinPanel);
+    game.wait(0.4);
+    Press(KeyCode::Enter);
+    game.wait(0.4);
+    EXPECT_FLOAT_EQ(main->FreeCoinPanel->getScale(), 1.0f);
+
+    Store().setInt(key::OPTKEYBOARD, 1);
+    Press(KeyCode::Back);  // the free-coins popup's Cancel
+    game.wait(0.4);
+    EXPECT_EQ(main->FreeCoinPanel->getScale(), 0.0f);
+    EXPECT_FALSE(Director::shared().hasEnded());
+
+    main->ShowNoInternet();
+    game.wait(0.4);
+    Press(KeyCode::Enter);  // OKAY
+    game.wait(0.4);
+    EXPECT_TRUE(main->MessageIdle());
+
+    main->OpenPopup(main->RatePanel);
+    game.wait(0.4);
+    Press(KeyCode::Back);  // Later: nothing stored
+    game.wait(0.4);
+    EXPECT_EQ(main->RatePanel->getScale(), 0.0f);
+    EXPECT_FALSE(Store().getBool(key::ISRATEACTIVE));
+
+    main->OpenPopup(main->TutorialPanel);
+    game.wait(0.4);
+    Press(KeyCode::Enter);  // Tutorial
+    game.wait(0.4);
+    EXPECT_EQ(std::string(Running()->typeName()), "Tutorial");
+}
+
+}  // namespace

@@ -60,6 +60,20 @@ TEST(ScriptParser, ReadsEachCommandsArguments) {
     EXPECT_EQ(c.text, "Åsa  Lind");
     c = parsed("press f2", Dialect::Window);
     EXPECT_EQ(c.text, "f2");
+    // The keys of keyboard play, in both dialects.
+    struct Key {
+        const char* word;
+        engine::KeyCode key;
+    } keys[] = {{"escape", engine::KeyCode::Back}, {"enter", engine::KeyCode::Enter},
+                {"left", engine::KeyCode::Left},   {"down", engine::KeyCode::Down},
+                {"0", engine::KeyCode::Digit0},    {"7", engine::KeyCode::Digit7}};
+    for (const Key& k : keys) {
+        c = parsed(std::string("press ") + k.word);
+        EXPECT_EQ(c.word, Word::Press) << k.word;
+        EXPECT_EQ(script::PressedKey(c.text), k.key) << k.word;
+    }
+    EXPECT_EQ(engine::DigitOf(script::PressedKey("7")), 7);
+    EXPECT_EQ(engine::DigitOf(engine::KeyCode::Enter), -1);
 
     std::string error;
     EXPECT_FALSE(ParseLine("   # only a comment", Dialect::Driver, error));
@@ -114,6 +128,7 @@ TEST(ScriptParser, RefusesBadLinesWithTheReason) {
         {"online maybe", Dialect::Window, "expected true or false"},
         {"photo", Dialect::Window, "usage: photo PATH"},
         {"press space", Dialect::Window, "usage: press"},
+        {"press 10", Dialect::Driver, "usage: press"},
         {"type", Dialect::Window, "usage: type TEXT"},
         {"back now", Dialect::Driver, "usage: back"},
         {"set K", Dialect::Driver, "usage: set"},
