@@ -294,10 +294,10 @@ bool ReadPosition(std::string_view text, Position& p, std::string& error) {
     return done(true);
 }
 
-rules::ComputerMove Decide(Position& p) {
+rules::ComputerMove Decide(Position& p, rules::Level level) {
     engine::Random rng(0);  // only used once the listed values run out; fixed, so runs repeat
     for (int value : p.random) rng.pushScripted(value);
-    return rules::DecideComputerTurn(p.table.view(), rng);
+    return rules::DecideAtLevel(p.table, level, rng);
 }
 
 std::string MoveJson(const rules::ComputerMove& move) {
@@ -311,7 +311,8 @@ std::string MoveJson(const rules::ComputerMove& move) {
     return out;
 }
 
-int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err,
+              rules::Level level) {
     std::string text;
     if (!(path == "-" ? readStream(in, text) : readFile(path, text))) {
         err << "decide: cannot read " << (path == "-" ? std::string("standard input") : path)
@@ -325,7 +326,7 @@ int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std:
             << "\n";
         return 2;
     }
-    out << MoveJson(Decide(p)) << "\n";
+    out << MoveJson(Decide(p, level)) << "\n";
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/rules/computer_player.h"
 #include "game/rules/game_state.h"
+#include "game/rules/levels.h"
 
 namespace headless {
 
@@ -23,13 +24,14 @@ struct Position {
 bool ReadPosition(std::string_view text, Position& position, std::string& error);
 
 // The seat's decision in the position.
-rules::ComputerMove Decide(Position& position);
+rules::ComputerMove Decide(Position& position, rules::Level level = rules::Level::Normal);
 
 // {"action": "play"|"open"|"fuse"|"declare", "position": P[, "trumpSign": T]}
 std::string MoveJson(const rules::ComputerMove& move);
 
 // The subcommand on `path` or - (standard input). Prints one JSON line on `out`; on a bad file
 // prints one line on `err` and returns 2.
-int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err);
+int RunDecide(const std::string& path, std::istream& in, std::ostream& out, std::ostream& err,
+              rules::Level level = rules::Level::Normal);
 
 }  // namespace headless

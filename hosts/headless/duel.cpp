@@ -18,20 +18,6 @@ namespace headless {
 
 namespace {
 
-void LevelOption(CLI::App& app, const std::string& name, rules::Level& target, bool* given,
-                 const std::string& description) {
-    app.add_option_function<std::string>(
-           name,
-           [&target, given, name](const std::string& text) {
-               if (!rules::ParseLevel(text, target))
-                   throw CLI::ValidationError(
-                       name, "\"" + text + "\" is not a level (normal, hard or expert)");
-               if (given) *given = true;
-           },
-           description)
-        ->type_name("LEVEL");
-}
-
 // The processor time of the calling thread: a decision's cost on its core, whatever else the
 // machine runs meanwhile.
 double ThreadMicros() {
@@ -70,6 +56,20 @@ TimeSummary Summarize(std::vector<double> micros) {
 }
 
 }  // namespace
+
+void LevelOption(CLI::App& app, const std::string& name, rules::Level& target, bool* given,
+                 const std::string& description) {
+    app.add_option_function<std::string>(
+           name,
+           [&target, given, name](const std::string& text) {
+               if (!rules::ParseLevel(text, target))
+                   throw CLI::ValidationError(
+                       name, "\"" + text + "\" is not a level (normal, hard or expert)");
+               if (given) *given = true;
+           },
+           description)
+        ->type_name("LEVEL");
+}
 
 CLI::App* AddDuelCommand(CLI::App& app, DuelOptions& o) {
     CLI::App* duel = app.add_subcommand(

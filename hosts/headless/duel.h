@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +29,9 @@ struct DuelOptions {
 };
 
 CLI::App* AddDuelCommand(CLI::App& app, DuelOptions& options);
+// `NAME LEVEL` (normal, hard or expert) into `target`; `given` (if any) is set when it is given.
+void LevelOption(CLI::App& app, const std::string& name, rules::Level& target, bool* given,
+                 const std::string& description);
 int RunDuel(const DuelOptions& options, std::ostream& out, std::ostream& err);
 
 // One game of a pair: the team's seats (1 and 3, or 2 and 4 when `swapped`).

@@ -11,11 +11,12 @@ namespace headless {
 
 namespace {
 
-CLI::App* AddDecideCommand(CLI::App& app, std::string& path) {
+CLI::App* AddDecideCommand(CLI::App& app, std::string& path, rules::Level& level) {
     CLI::App* decide =
         app.add_subcommand("decide", "Prints the decision of the computer seat to move.");
     decide->add_option("FILE", path, "the position file (JSON), or - for standard input")
         ->required();
+    LevelOption(*decide, "--level", level, nullptr, "the seat's level (default normal)");
     return decide;
 }
 
@@ -41,7 +42,8 @@ int RunSim(const std::vector<std::string>& args, std::istream& in, std::ostream&
     CLI::App app("Headless tools over the table rules.", "veska-sim");
     app.require_subcommand(1);
     std::string position;
-    CLI::App* decide = AddDecideCommand(app, position);
+    rules::Level level = rules::Level::Normal;
+    CLI::App* decide = AddDecideCommand(app, position, level);
     RunOptions run;
     AddGamesCommand(app, run);
     DuelOptions duelOptions;
@@ -55,7 +57,7 @@ int RunSim(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return 2;
     }
     if (int code = cli::Parse(app, args, out, err); code >= 0) return code;
-    if (decide->parsed()) return RunDecide(position, in, out, err);
+    if (decide->parsed()) return RunDecide(position, in, out, err, level);
     if (duel->parsed()) return RunDuel(duelOptions, out, err);
     return RunGames(run, out, err);
 }

@@ -95,6 +95,31 @@ TEST(DecideTool, StandardInputAndUnreadableFiles) {
     }
 }
 
+TEST(DecideTool, EveryLevelDecidesALegalMoveInEachPosition) {
+    const char* names[] = {"third_place_partner_ace_fuse",
+                           "third_place_partner_ace_open",
+                           "third_place_ducks",
+                           "second_place_void_opens",
+                           "cut_mode_declare",
+                           "lead_drawn_suit",
+                           "hidden_last_card"};
+    for (const char* name : names) {
+        std::ifstream file(std::string(VESKA_POSITIONS_DIR "/") + name + ".json");
+        std::stringstream text;
+        text << file.rdbuf();
+        for (rules::Level level :
+             {rules::Level::Normal, rules::Level::Hard, rules::Level::Expert}) {
+            headless::Position p;
+            std::string error;
+            ASSERT_TRUE(headless::ReadPosition(text.str(), p, error)) << name << ": " << error;
+            const rules::ComputerMove move = headless::Decide(p, level);
+            GameState after = p.table;
+            EXPECT_TRUE(rules::ApplyComputerMove(after, move).applied)
+                << name << " at " << rules::LevelName(level);
+        }
+    }
+}
+
 TEST(DecideTool, FieldFaultsNameTheField) {
     const std::string hand13 =
         R"([[1,1,0],[2,1,0],[3,1,0],[4,1,0],[5,1,0],[6,1,0],[7,1,0],[8,1,0],[9,1,0],[10,1,0],[11,1,0],[12,1,0],[13,1,0]])";

@@ -99,6 +99,7 @@ TEST(Simulator, CommandLineAnswersHelpAndNamesBadOptions) {
         {{"decide"}, 2, "FILE"},
         {{"decide", "a.json", "b.json"}, 2, "b.json"},
         {{"duel", "--help"}, 0, "--against"},
+        {{"decide", "--level", "master", "a.json"}, 2, "--level: \"master\" is not a level"},
         {{"duel", "--team", "master"}, 2, "--team: \"master\" is not a level"},
         {{"duel", "--pairs", "0"}, 2, "--pairs"},
     };
