@@ -12,6 +12,7 @@
 #include "engine/ui/text_field.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
+#include "game/app/stored_numbers.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/device_services.h"
 #include "game/screens/navigation.h"
@@ -161,10 +162,8 @@ bool GameDelegate::applicationDidFinishLaunching() {
     IPhone10 = aspect.iPhone10;
 
     // 8. Launch count for the rating prompt.
-    RATELEVELCOUNT = store.getInt(key::RATELEVELCOUNT) + 1;
+    RATELEVELCOUNT = AddToStored(key::RATELEVELCOUNT, 1);
     ISRATEACTIVE = store.getBool(key::ISRATEACTIVE);
-    store.setInt(key::RATELEVELCOUNT, RATELEVELCOUNT);
-    store.flush();
     bool rateFirst = store.getBool(key::ISRATEFIRST);
     if (rateFirst && !ISRATEACTIVE && RATELEVELCOUNT == 2) {
         SHOWRATEFLAG = true;

@@ -9,6 +9,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
+#include "game/app/stored_numbers.h"
 #include "game/game/play_area.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
@@ -39,11 +40,7 @@ void PlayArea::CollectStake() {
     BetPanel->runAction(Sequence::create(
         {DelayTime::create(1.0f), CallFunc::create([this] {
              PlaySound("magic_collect.mp3");
-             SettingsStore& store = SettingsStore::shared();
-             const int stake = static_cast<int>(store.getDouble(key::BETAMOUNT));
-             const int coins = store.getInt(key::TOTALCOINS) - stake;
-             store.setInt(key::TOTALCOINS, coins);
-             store.flush();
+             const int coins = AddToStored(key::TOTALCOINS, -static_cast<long long>(StoredStake()));
              CoinLabel->setString(std::to_string(coins));
              SH.SetFontScale(CoinLabel, 225, 1);
          }),
@@ -55,8 +52,7 @@ void PlayArea::CollectStake() {
              coins->runAction(MoveTo::create(0.5f, BetPanel->getPosition()));
          }),
          DelayTime::create(0.75f), CallFunc::create([this] {
-             const int stake = static_cast<int>(SettingsStore::shared().getDouble(key::BETAMOUNT));
-             PotLabel->setString(std::to_string(4 * stake));
+             PotLabel->setString(std::to_string(4LL * StoredStake()));
              SH.SetFontScale(PotLabel, 200, 1);
          })}));
 }

@@ -9,6 +9,7 @@
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
+#include "game/app/stored_numbers.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
 #include "game/screens/navigation.h"
@@ -96,7 +97,7 @@ bool LevelComp::init() {
 
 void LevelComp::BuildScorecard() {
     const bool won = RESULT == 1;
-    const int stake = static_cast<int>(SettingsStore::shared().getDouble(key::BETAMOUNT));
+    const int stake = StoredStake();
 
     HandsLeft = Text(ResultPanel, "Hands : " + std::to_string(won ? HANDS_1 : HANDS_2),
                      style::kLilita, {885, 1115}, 70);
@@ -183,19 +184,13 @@ void LevelComp::BuildPlayer(int seat, float x) {
 
 void LevelComp::Settle() {
     // Once per finished game: this screen is built once for each.
-    SettingsStore& store = SettingsStore::shared();
-    store.setInt(key::GAMEPLAYED, store.getInt(key::GAMEPLAYED) + 1);
-    store.flush();
+    AddToStored(key::GAMEPLAYED, 1);
     if (RESULT == 1) {
         // The stake left the balance when the game began: a win returns it and as much again.
-        const int stake = static_cast<int>(store.getDouble(key::BETAMOUNT));
-        store.setInt(key::TOTALCOINS, store.getInt(key::TOTALCOINS) + 2 * stake);
-        store.flush();
-        store.setInt(key::GAMEWON, store.getInt(key::GAMEWON) + 1);
-        store.flush();
+        AddToStored(key::TOTALCOINS, 2LL * StoredStake());
+        AddToStored(key::GAMEWON, 1);
     } else {
-        store.setInt(key::GAMELOST, store.getInt(key::GAMELOST) + 1);
-        store.flush();
+        AddToStored(key::GAMELOST, 1);
     }
 }
 
@@ -273,9 +268,7 @@ bool LevelComp::onTouchBegan(Touch& touch) {
 
 void LevelComp::update(float) {
     if (CollectReward(RewardRequested)) {
-        SettingsStore& store = SettingsStore::shared();
-        store.setInt(key::TOTALCOINS, store.getInt(key::TOTALCOINS) + kFreeCoins);
-        store.flush();
+        AddToStored(key::TOTALCOINS, kFreeCoins);
         ShowRewarded(kFreeCoins, FreeCoinPanel);
     }
     PollPlatform();

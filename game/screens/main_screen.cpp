@@ -10,6 +10,7 @@
 #include "game/app/game_delegate.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
+#include "game/app/stored_numbers.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/device_services.h"
 #include "game/platform/local_notification.h"
@@ -453,8 +454,7 @@ void MainScreen::update(float) {
         RefreshCoins();
     }
     if (CollectReward(RewardRequested)) {
-        Store().setInt(key::TOTALCOINS, Store().getInt(key::TOTALCOINS) + kFreeCoins);
-        Store().flush();
+        AddToStored(key::TOTALCOINS, kFreeCoins);
         RefreshCoins();
         MsgBG->setOpacity(0);
         FreeCoinPanel->setScale(0);

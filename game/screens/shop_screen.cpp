@@ -6,6 +6,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
+#include "game/app/stored_numbers.h"
 #include "game/platform/custom_class.h"
 #include "game/platform/reward.h"
 #include "game/ui/sprite_helper.h"
@@ -129,9 +130,7 @@ void ShopScreen::RefreshCoins() {
 
 void ShopScreen::update(float) {
     if (CollectReward(RewardRequested)) {
-        SettingsStore& store = SettingsStore::shared();
-        store.setInt(key::TOTALCOINS, store.getInt(key::TOTALCOINS) + kVideoCoins);
-        store.flush();
+        AddToStored(key::TOTALCOINS, kVideoCoins);
         RefreshCoins();
         ShowRewarded(kVideoCoins);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "engine/core/director.h"
@@ -116,6 +117,15 @@ TEST_F(StartupTest, NoPromptOnceThePlayerChoseToRate) {
         EXPECT_FALSE(showRate_) << "launch " << i;
         EXPECT_EQ(store().getInt(key::RATELEVELCOUNT), i) << "the count still rises, never reset";
     }
+}
+
+TEST_F(StartupTest, ALaunchCountAtTheEndOfIntStaysThere) {
+    launch(5, 3, 126);
+    store().setInt(key::RATELEVELCOUNT, std::numeric_limits<int>::max());
+    store().flush();
+    launch(5, 3, 126);
+    EXPECT_EQ(store().getInt(key::RATELEVELCOUNT), std::numeric_limits<int>::max());
+    EXPECT_FALSE(showRate_);
 }
 
 TEST_F(StartupTest, AnOlderInstallGetsOnlyTheSecondSetOfDefaults) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,37 @@ TEST(LevelCompSettle, StakeAndCountersAndColumns) {
         bool collected = false;
         for (const auto& p : game.audio().plays()) collected |= p.file == "magic_collect.mp3";
         EXPECT_TRUE(collected) << c.result;
+    }
+}
+
+// Counts and a balance at the end of int stay there, and a stake the store cannot hold as
+// whole coins pays nothing, where a sum or a cast would have run out of int.
+TEST(LevelCompSettle, NumbersAtTheEndsOfIntStayThere) {
+    const int most = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int result;
+        double stake;
+        int balance, balanceAfter;
+    };
+    const Case cases[] = {
+        {"a win at the most coins", 1, 1000, most - 10, most},
+        {"a win with a stake beyond int", 1, 1e300, 4000, most},
+        {"a win with no number as the stake", 1, std::numeric_limits<double>::quiet_NaN(), 4000,
+         4000},
+        {"a loss", 2, 1000, most, most},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame game;
+        game.start();
+        FinishGame(c.result, c.stake, c.balance);
+        for (const char* count : {key::GAMEPLAYED, key::GAMEWON, key::GAMELOST})
+            Store().setInt(count, most);
+        ASSERT_TRUE(game.showScreen("LevelComp"));
+        EXPECT_EQ(Store().getInt(key::TOTALCOINS), c.balanceAfter);
+        for (const char* count : {key::GAMEPLAYED, key::GAMEWON, key::GAMELOST})
+            EXPECT_EQ(Store().getInt(count), most) << count;
     }
 }
 

@@ -2,6 +2,7 @@
 // order and the deck's last card, and the layout of the fan.
 
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -81,6 +82,36 @@ TEST_F(TableTest, StakeIsTakenAfterOneSecondAndThreeQuartersAndThePotShowsFourTi
     EXPECT_EQ(table->potLabel()->getString(), "0");
     wait(1.25);
     EXPECT_EQ(table->potLabel()->getString(), "2000");
+}
+
+// A store written by hand can hold any stake and balance: the stake is taken in whole coins
+// (NaN or a negative stake is none), and neither the balance nor the pot runs past int.
+TEST_F(TableTest, AStakeOrBalanceOutOfRangeInTheStoreIsTakenWithinInt) {
+    struct Case {
+        const char* name;
+        double stake;
+        int balance, after;
+        const char* pot;
+    };
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {"no number", std::numeric_limits<double>::quiet_NaN(), 2000, 2000, "0"},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), 2000, 2000, "0"},
+        {"negative", -500, 2000, 2000, "0"},
+        {"beyond int", 1e300, 2000, 2000 - most, "8589934588"},
+        {"more than the least balance", 500, least + 100, least, "2000"},
+    };
+    engine::SettingsStore& store = engine::SettingsStore::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(2);
+        store.setDouble(key::BETAMOUNT, c.stake);
+        store.setInt(key::TOTALCOINS, c.balance);
+        wait(3.1);
+        EXPECT_EQ(store.getInt(key::TOTALCOINS), c.after);
+        EXPECT_EQ(table->coinLabel()->getString(), std::to_string(c.after));
+        EXPECT_EQ(table->potLabel()->getString(), c.pot);
+    }
 }
 
 TEST_F(TableTest, FirstTurnDrawIsShownWithTheStoredNameOfTheWinner) {
