@@ -1,6 +1,7 @@
 #include "engine/text/font_cache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,7 +149,9 @@ TEST_F(CacheWithLog, ResolverTurnsNamesIntoFiles) {
 
 TEST_F(CacheWithLog, ClearForgetsFailuresSoAFontThatAppearsLaterLoads) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / "engine_text_late_font.ttf").string();
+        (std::filesystem::temp_directory_path() /
+         ("engine_text_late_font-" + std::to_string(::getpid()) + ".ttf"))
+            .string();
     std::filesystem::remove(path);
     EXPECT_FALSE(layout("late", path).fontLoaded);
     std::filesystem::copy_file(kSans, path, std::filesystem::copy_options::overwrite_existing);

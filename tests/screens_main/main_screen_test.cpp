@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -226,7 +227,9 @@ TEST(MainScreenSavedGame, ADamagedSavedGameIsReportedOnceAndWhatRemainsIsKept) {
 
 TEST_F(MainScreenTest, PlayerPictureShowsThePhotoOrTheAvatar) {
     start();
-    std::string dir = std::filesystem::temp_directory_path() / "veska-main-photo";
+    // A folder of this process alone: the suite may run beside another one on the machine.
+    std::string dir = std::filesystem::temp_directory_path() /
+                      ("veska-main-photo-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string photo = dir + "/wide.png";
