@@ -45,6 +45,8 @@ void Director::reset() {
     frame_ = {2048, 1536};
     design_ = {2048, 1536};
     displayStats_ = false;
+    frameHook_ = nullptr;
+    inputObserver_ = nullptr;
 }
 
 void Director::createView(const std::string& title, Size framePixels) {
@@ -181,19 +183,46 @@ void Director::finishTransition() {
 
 // --- Time ---------------------------------------------------------------------------------------
 
+bool Director::offerFrame(double dtSeconds) {
+    if (!frameHook_ || inFrameHook_) return false;
+    inFrameHook_ = true;
+    // The hook may remove itself while it runs: keep it alive until it returns.
+    std::function<bool(double)> hook = frameHook_;
+    const bool took = hook(dtSeconds);
+    inFrameHook_ = false;
+    return took;
+}
+
 void Director::advance(double dtSeconds) {
+    if (offerFrame(dtSeconds)) return;
     if (!animating_) return;
-    applyPendingScene();
     if (!(dtSeconds > 0)) dtSeconds = 0;
     hostSeconds_ += dtSeconds;
     Ticks target = toTicks(hostSeconds_);  // rounding the running total never drifts
     Ticks stepTicks = target - hostTicks_;
     hostTicks_ = target;
+    runFrame(stepTicks, false, dtSeconds);
+}
 
+void Director::advanceTicks(Ticks ticks) {
+    if (offerFrame(toSeconds(ticks))) return;
+    if (!animating_) return;
+    if (ticks < 0) ticks = 0;
+    const int speed = Speed();
+    const Ticks host = speed > 0 ? ticks / speed : 0;
+    hostTicks_ += host;
+    hostSeconds_ = toSeconds(hostTicks_);
+    runFrame(ticks, true, toSeconds(host));
+}
+
+void Director::runFrame(Ticks ticks, bool gameTicks, double dtSeconds) {
+    applyPendingScene();
     scheduler_.runUpdates(static_cast<float>(dtSeconds));
 
-    // The running scene's speed multiplies the game's time: whole ticks, so nothing drifts.
-    Ticks end = now_ + stepTicks * Speed();
+    // The running scene's speed multiplies the game's time: whole ticks, so nothing drifts. A
+    // held clock (speed 0) stays held whatever the frame asks.
+    const int speed = Speed();
+    Ticks end = now_ + (speed == 0 ? 0 : gameTicks ? ticks : ticks * speed);
     int idlePasses = 0;
     for (;;) {
         Ticks until = std::min(actions_.untilNextEvent(), scheduler_.untilNextTimer(now_));
@@ -222,6 +251,13 @@ int Director::Speed() const {
     return running ? running->speed() : 1;
 }
 
+Ticks Director::ticksUntilNextEvent() const {
+    if (pending_.change != Change::None) return 0;
+    Ticks until = std::min(actions_.untilNextEvent(), scheduler_.untilNextTimer(now_));
+    if (transition_.active) until = std::min(until, transition_.duration - transition_.elapsed);
+    return until == kNever ? kNever : std::max<Ticks>(0, until);
+}
+
 double Director::secondsUntilNextEvent() const {
     if (pending_.change != Change::None) return 0;
     Ticks until = std::min(actions_.untilNextEvent(), scheduler_.untilNextTimer(now_));
@@ -234,21 +270,30 @@ double Director::secondsUntilNextEvent() const {
 
 // --- Input --------------------------------------------------------------------------------------
 
+bool Director::observe(InputKind kind, Vec2 point, KeyCode key) {
+    return !inputObserver_ || inputObserver_(Input{kind, point, key});
+}
+
 void Director::touchDown(Vec2 p) {
+    if (!observe(InputKind::TouchDown, p, KeyCode::Other)) return;
     if (transition_.active || pending_.change != Change::None) return;
     events_.touchDown(getRunningScene(), p);
 }
 void Director::touchMove(Vec2 p) {
+    if (!observe(InputKind::TouchMove, p, KeyCode::Other)) return;
     events_.touchMove(p);
 }
 void Director::touchUp(Vec2 p) {
+    if (!observe(InputKind::TouchUp, p, KeyCode::Other)) return;
     events_.touchUp(p);
 }
 void Director::keyPressed(KeyCode key) {
+    if (!observe(InputKind::KeyPressed, {}, key)) return;
     if (transition_.active || pending_.change != Change::None) return;
     events_.keyPressed(getRunningScene(), key);
 }
 void Director::keyReleased(KeyCode key) {
+    if (!observe(InputKind::KeyReleased, {}, key)) return;
     if (transition_.active || pending_.change != Change::None) return;
     events_.keyReleased(getRunningScene(), key);
 }

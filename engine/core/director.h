@@ -6,6 +6,7 @@
 // of their due times, each at its exact moment, so the same seed gives the same game whatever
 // the step size. Scene changes asked for during a frame take effect at the start of the next.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,9 +69,20 @@ class Director {
     // --- Time -------------------------------------------------------------------------------
     // One host frame: scene change, per-frame updates, then time moves on by dt.
     void advance(double dtSeconds);
+    // A frame that moves the game's clock by exactly `ticks`, whatever the running scene's speed
+    // (a held clock stays): a replay lands each input on its moment.
+    void advanceTicks(Ticks ticks);
+    // A host frame may be taken over: while a frame hook is set, advance() first offers it the
+    // frame (dt in seconds). The hook may drive time itself through advance/advanceTicks (it is
+    // not offered those frames) and answers true when it took the whole frame. Replays run
+    // through it, outside any touch handler or timer callback.
+    void setFrameHook(std::function<bool(double dtSeconds)> hook) { frameHook_ = std::move(hook); }
+    bool hasFrameHook() const { return static_cast<bool>(frameHook_); }
     // Seconds of host time until the next timer, action end, transition end or pending scene
     // change, at the running scene's speed (Scene::setSpeed); never, while that is 0.
     double secondsUntilNextEvent() const;
+    // The same in the game's own ticks, whatever the speed; 0 with a scene change pending.
+    Ticks ticksUntilNextEvent() const;
     // The running scene's speed: game ticks per host tick.
     int Speed() const;
     Ticks now() const { return now_; }
@@ -87,6 +99,17 @@ class Director {
     EventDispatcher& events() { return events_; }
 
     // --- Input (design units); ignored while a transition runs ----------------------------
+    // Every input the host hands over passes the observer first (the game journals it there);
+    // an observer answering false drops the input (a replay on screen ignores the mouse).
+    enum class InputKind { TouchDown, TouchMove, TouchUp, KeyPressed, KeyReleased };
+    struct Input {
+        InputKind kind;
+        Vec2 point;  // touches
+        KeyCode key;  // keys
+    };
+    void setInputObserver(std::function<bool(const Input&)> observer) {
+        inputObserver_ = std::move(observer);
+    }
     void touchDown(Vec2 p);
     void touchMove(Vec2 p);
     void touchUp(Vec2 p);
@@ -105,6 +128,10 @@ class Director {
     enum class Change { None, Run, Push, Replace, ReplaceAll, Pop };
     void beginChange(Change change, Scene* scene, float fade);
     void finishTransition();
+    // Host ticks (multiplied by the running scene's speed) or, gameTicks, the game's own.
+    void runFrame(Ticks ticks, bool gameTicks, double dtSeconds);
+    bool offerFrame(double dtSeconds);
+    bool observe(InputKind kind, Vec2 point, KeyCode key);
     void enterScene(Scene* scene);
     void exitScene(Scene* scene);
 
@@ -125,6 +152,9 @@ class Director {
     ActionManager actions_;
     EventDispatcher events_;
     Renderer* renderer_ = nullptr;
+    std::function<bool(double)> frameHook_;
+    bool inFrameHook_ = false;
+    std::function<bool(const Input&)> inputObserver_;
     RenderQueue queue_;
     Ticks now_ = 0;
     double hostSeconds_ = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <sstream>
 
 #include "engine/context/internal/services.h"
 
@@ -57,6 +58,34 @@ void Random::pushScripted(int value) {
 
 void Random::clearScript() {
     scripted_.clear();
+}
+
+std::string Random::state() const {
+    std::ostringstream out;
+    out << gen_;
+    if (!scripted_.empty()) {
+        out << " |";
+        for (int v : scripted_) out << ' ' << v;
+    }
+    return out.str();
+}
+
+bool Random::setState(const std::string& text) {
+    const std::size_t bar = text.find('|');
+    std::istringstream words(text.substr(0, bar));
+    std::mt19937_64 gen;
+    words >> gen;
+    std::string rest;
+    if (words.fail() || (words >> rest)) return false;
+    std::deque<int> scripted;
+    if (bar != std::string::npos) {
+        std::istringstream values(text.substr(bar + 1));
+        for (int v; values >> v;) scripted.push_back(v);
+        if (!values.eof()) return false;
+    }
+    gen_ = gen;
+    scripted_ = std::move(scripted);
+    return true;
 }
 
 Random& Random::shared() {

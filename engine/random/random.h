@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -28,6 +29,12 @@ class Random {
     void pushScripted(int value);
     void clearScript();
     std::size_t scriptedLeft() const { return scripted_.size(); }
+
+    // The whole state as one line of text (the generator's words, then any scripted values
+    // after a '|'), and back: the next numbers after setState equal those after state().
+    // setState answers false and changes nothing when the text is not such a state.
+    std::string state() const;
+    bool setState(const std::string& text);
 
     // The current engine context's random engine, used by the game.
     static Random& shared();

@@ -105,3 +105,29 @@ TEST(Random, SharedIsOneInstance) {
 }
 
 }  // namespace
+
+namespace {
+
+// A state taken mid-sequence (with scripted values queued) continues the same numbers in
+// another engine; a damaged state text is refused and leaves the engine as it was.
+TEST(Random, StateCarriesTheSequenceAndTheScript) {
+    Random r(11);
+    draw(r, 37, 1, 13);
+    r.script({9, 2});
+    const std::string saved = r.state();
+
+    Random copy;
+    ASSERT_TRUE(copy.setState(saved));
+    EXPECT_EQ(copy.scriptedLeft(), 2u);
+    EXPECT_EQ(draw(copy, 50, 1, 100), draw(r, 50, 1, 100));
+    EXPECT_EQ(copy.state(), r.state());
+
+    Random untouched(5), reference(5);
+    for (const std::string& bad : {std::string(""), saved.substr(0, saved.size() / 2),
+                                  Random(3).state() + " 17", std::string("1 2 3 | x")}) {
+        EXPECT_FALSE(untouched.setState(bad)) << bad.substr(0, 40);
+    }
+    EXPECT_EQ(draw(untouched, 10, 0, 9), draw(reference, 10, 0, 9));
+}
+
+}  // namespace
