@@ -10,6 +10,7 @@
 #include "engine/io/plist.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/text_field.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/app/stored_numbers.h"
@@ -184,6 +185,9 @@ bool GameDelegate::applicationDidFinishLaunching() {
     // 10. Ad bridge.
     CustomClass::init();
 
+    // A game cut short is found before the first screen, which offers to resume it.
+    GameJournal::Shared().Launch();
+
     // 11. First screen, without a transition.
     ApplyCardDeck();  // the deck chosen in the options
     director.runWithScene(CreateFirstScene());
@@ -191,11 +195,13 @@ bool GameDelegate::applicationDidFinishLaunching() {
 }
 
 void GameDelegate::applicationDidEnterBackground() {
+    GameJournal::Shared().Background();
     Director::shared().stopAnimation();
     audio().pauseAll();
 }
 
 void GameDelegate::applicationWillEnterForeground() {
+    GameJournal::Shared().Foreground();
     Director::shared().startAnimation();
     audio().resumeAll();
 }

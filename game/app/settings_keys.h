@@ -8,6 +8,8 @@
 //   years since 1900).
 // Added keys: PARTNERLEVEL int 0 and OPPONENTLEVEL int 0, the level of the computer partner
 //   (seat 3) and of the two opponents (seats 2 and 4): 0 Normal, 1 Hard, 2 Expert.
+//   JOURNALCOUNT int: games journaled so far; JOURNALGAME int: the number of the game on the
+//   table whose outcome is not stored yet (0 none); JOURNALSTAKE int: the coins its stake took.
 
 namespace key {
 inline constexpr const char* FIRSTTIME = "FIRSTTIME";
@@ -31,6 +33,9 @@ inline constexpr const char* RATELEVELCOUNT = "RATELEVELCOUNT";
 inline constexpr const char* DAY = "DAY";
 inline constexpr const char* MONTH = "MONTH";
 inline constexpr const char* YEAR = "YEAR";
+inline constexpr const char* JOURNALCOUNT = "JOURNALCOUNT";
+inline constexpr const char* JOURNALGAME = "JOURNALGAME";
+inline constexpr const char* JOURNALSTAKE = "JOURNALSTAKE";
 
 // The options panel's choices (game/screens/options_panel.h), each an int: the number of the
 // chosen value. Absent, 0, is the game as it always played.

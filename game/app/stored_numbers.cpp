@@ -13,12 +13,17 @@ int StoredStake() {
     return std::max(0, SettingsStore::shared().getInt(key::BETAMOUNT));
 }
 
-int AddToStored(const char* key, long long amount) {
+int SumStored(const char* key, long long amount) {
     SettingsStore& store = SettingsStore::shared();
     const long long sum =
         std::clamp<long long>(store.getInt(key) + amount, std::numeric_limits<int>::min(),
                               std::numeric_limits<int>::max());
     store.setInt(key, static_cast<int>(sum));
-    store.flush();
     return static_cast<int>(sum);
+}
+
+int AddToStored(const char* key, long long amount) {
+    const int sum = SumStored(key, amount);
+    SettingsStore::shared().flush();
+    return sum;
 }

@@ -10,6 +10,7 @@
 #include "engine/random/random.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/game_delegate.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/rules/deal_rules.h"
@@ -47,6 +48,7 @@ std::string PlayArea::SeatName(int seat) const {
 
 bool PlayArea::init() {
     if (!InitScreen()) return false;
+    GameJournal::Shared().TableOpening();  // before the first random number of the game
     DrawSeatIdentities();
     ReadSeatLevels();
 
@@ -67,6 +69,7 @@ bool PlayArea::init() {
     rules::DistributeCards(game_.view(), Random::shared());
     if (game_.SJPlayerNo != 1)
         rules::ChooseHiddenCard(game_, levels_[game_.SJPlayerNo], Random::shared());
+    MarkDeal();
 
     BuildCards({.playedScale = 0.7f});
 
@@ -308,6 +311,24 @@ void PlayArea::FitPrompt() {
     SH.FitText(FirstTurnLabel, {520, 662, 1008, 326});
 }
 
+// The hands as dealt (and who leads), and a computer's hidden card, for the journal.
+void PlayArea::MarkDeal() {
+    const GameState& s = game_;
+    std::vector<std::string> words{std::to_string(s.SJPlayerNo)};
+    for (int seat = 1; seat <= 4; ++seat)
+        for (int i = 1; i <= 13; ++i)
+            words.push_back(journal::CardText(s.PlayerCard[seat][i].Number, s.PlayerCard[seat][i].Sign));
+    GameJournal::Shared().Mark("deal", std::move(words));
+    if (s.MODENO == 1 && s.SJPlayerNo != 1 && s.SJCardNo != 0) MarkHidden();
+}
+
+void PlayArea::MarkHidden() {
+    const GameState& s = game_;
+    const CardInfo& c = s.PlayerCard[s.SJPlayerNo][s.SJCardNo];
+    GameJournal::Shared().Mark("hide",
+                               {std::to_string(s.SJPlayerNo), journal::CardText(c.Number, c.Sign)});
+}
+
 // --- Per frame, keys and touches -------------------------------------------------------------
 
 void PlayArea::update(float) {
@@ -369,6 +390,10 @@ bool PlayArea::HandlePopupTouch(Vec2 p) {
         if (Hit(QuitYes, q)) {
             PlayTool();
             IsQuitting = true;
+            // The stake stays taken; the game is over as far as the store is concerned.
+            GameJournal::ClearOpenGame();
+            SettingsStore::shared().flush();
+            GameJournal::Shared().OutcomeStored("quit");
             unscheduleUpdate();
             scheduleOnce([](float) { ReplaceScene(CreateLevelScene(), 0.25f); }, 0.1f, kQuit);
         } else if (Hit(QuitNo, q)) {

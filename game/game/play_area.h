@@ -249,6 +249,10 @@ class PlayArea : public TableBase {
     // Trick and result (play_area_trick.cpp).
     void ShowResult(int winner, int tensInLastTrick);
 
+    // Journal marks of the deal and of the hidden card.
+    void MarkDeal();
+    void MarkHidden();
+
     // Helpers.
     engine::Vec2 WorldCentre(const engine::Node* node) const;
 };

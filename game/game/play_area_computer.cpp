@@ -4,6 +4,7 @@
 
 #include "engine/core/action.h"
 #include "engine/random/random.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
 #include "game/rules/game_state.h"
@@ -39,9 +40,12 @@ void PlayArea::OppPlayerTurnSet() {
         case rules::ComputerMove::Declare:
             PlayComputerCard(
                 rules::Step(game_, rules::Move::declare(S, move.position, move.sjCardNo)));
+            GameJournal::Shared().Mark("declare",
+                                       {std::to_string(S), std::to_string(Trump())});
             break;
         case rules::ComputerMove::Fuse:
             rules::Step(game_, rules::Move::fuse(S));
+            GameJournal::Shared().Mark("fuse", {std::to_string(S)});
             PlayComputerCard(rules::Step(game_, rules::Move::play(S, move.position)));
             break;
         case rules::ComputerMove::Play:

@@ -7,6 +7,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/random/random.h"
 #include "engine/storage/settings_store.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/app/stored_numbers.h"
@@ -40,7 +41,10 @@ void PlayArea::CollectStake() {
     BetPanel->runAction(Sequence::create(
         {DelayTime::create(1.0f), CallFunc::create([this] {
              PlaySound("magic_collect.mp3");
-             const int coins = AddToStored(key::TOTALCOINS, -static_cast<long long>(StoredStake()));
+             const int stake = StoredStake();
+             const int coins = SumStored(key::TOTALCOINS, -static_cast<long long>(stake));
+             GameJournal::Shared().StakeTaken(stake, coins);  // in the same flush as the coins
+             SettingsStore::shared().flush();
              CoinLabel->setString(std::to_string(coins));
              SH.SetFontScale(CoinLabel, 225, 1);
          }),
@@ -165,12 +169,13 @@ void PlayArea::RedealTouch(Vec2 p) {
             return;
         }
         RewardState = 1;
-        CustomClass::ShowAdmobRewarded();
+        // A replay has the grant in its journal: no video is shown again.
+        if (!GameJournal::Shared().HostSilenced()) CustomClass::ShowAdmobRewarded();
     }
 }
 
 void PlayArea::CheckRedealReward() {
-    if (!CollectReward(RewardState)) return;
+    if (!CollectReward(RewardState, GameJournal::Shared().RewardGranted())) return;
     RedealDim->stopAllActions();
     RedealDim->setOpacity(0);
     RedealPanel->stopAllActions();
@@ -206,6 +211,8 @@ void PlayArea::Re_Distribute() {
     rules::RedealHands(game_.view(), Random::shared());
     if (game_.SJPlayerNo != 1)
         rules::ChooseHiddenCard(game_, levels_[game_.SJPlayerNo], Random::shared());
+    GameJournal::Shared().Mark("redeal");
+    MarkDeal();
     scheduleOnce([this](float) { DealCards(); }, 0.3f, kDealCards);
     for (int i = 1; i <= 13; ++i) CardSprite[i]->setTexture(CardFace(game_.PlayerCard[1][i]));
 }

@@ -2,6 +2,7 @@
 // fan, the card hit test and the play of a card up to the hand-over to the next seat.
 
 #include "engine/core/action.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
 #include "game/rules/game_state.h"
@@ -72,6 +73,7 @@ void PlayArea::CardTouch(Vec2 p) {
             FirstTurnLabel->setVisible(false);
             if (CutHint) CutHint->setVisible(false);
             PlayHumanCard(rules::Move::declare(1, i));
+            GameJournal::Shared().Mark("declare", {"1", std::to_string(Trump())});
         }
         return;
     }

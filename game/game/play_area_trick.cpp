@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/action.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
 #include "game/game/trick_collection.h"
@@ -16,6 +17,16 @@ using namespace engine;
 // The fourth card has landed: the trick, already resolved on the game state, is shown.
 void PlayArea::CheckResult(const rules::StepEvents& trick) {
     if (revealPending_) RevealTrump();
+    {
+        // The trick as played: its number, the leader, each seat's card and the winner.
+        std::vector<std::string> words{std::to_string(game_.HandCount),
+                                       std::to_string(rules::NextSeat(trick.move.seat))};
+        for (int seat = 1; seat <= 4; ++seat)
+            words.push_back(
+                journal::CardText(PlayedCard[seat]->getTag(), game_.ThrowCardSign[seat]));
+        words.push_back(std::to_string(trick.winner));
+        GameJournal::Shared().Mark("trick", std::move(words));
+    }
     ShowTrickWon(trick, 1.25f);
     const int tens = trick.record.tens;
     if (trick.gameWinner != 0) {
@@ -40,6 +51,7 @@ void PlayArea::ShowResult(int winner, int tensInLastTrick) {
     }
     ResultText->setString(text);
     ResultWaiting = true;
+    GameJournal::Shared().Mark("result", {std::to_string(RESULT)});
     for (int k = 1; k <= 4; ++k) {
         VESKA_1[k] = VeskaMark1[k]->getTag() == 1 ? 1 : 0;
         VESKA_2[k] = VeskaMark2[k]->getTag() == 1 ? 1 : 0;

@@ -3,6 +3,7 @@
 // cut-mode declaration.
 
 #include "engine/core/action.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/game/play_area.h"
 #include "game/rules/game_state.h"
@@ -22,6 +23,7 @@ void PlayArea::HideHumanCard(int position) {
     IsSJSelect = false;
     FirstTurnLabel->setVisible(false);
     rules::Step(game_, rules::Move::hide(1, position));
+    MarkHidden();
     IsCardLock = true;
 
     Sprite* card = CardSprite[position];
@@ -60,6 +62,7 @@ void PlayArea::OpenFuseTouch(Vec2 p) {
         OpenTheHiddenCard(1, 0);
     } else if (Hit(FuseBtn, q)) {
         rules::Step(game_, rules::Move::fuse(1));
+        GameJournal::Shared().Mark("fuse", {"1"});
         PopDim->runAction(FadeOut::create(0.25f));
         OpenFusePanel->runAction(
             Sequence::create({EaseBackIn::create(ScaleTo::create(0.25f, 0.0f)),
@@ -73,6 +76,7 @@ void PlayArea::OpenFuseTouch(Vec2 p) {
 // plays the card at `playAfter`, the human plays `playAfter` when it is not 0 (the hidden card was
 // its last card) and otherwise gets its cards back.
 void PlayArea::OpenTheHiddenCard(int opener, int playAfter) {
+    GameJournal::Shared().Mark("open", {std::to_string(opener)});
     const int owner = game_.SJPlayerNo;
     ShowHiddenCardOpening(opener, [this, owner, opener, playAfter] {
         if (owner == 1) SetCardPosition();

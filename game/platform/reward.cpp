@@ -4,7 +4,11 @@
 #include "game/platform/ad_helper.h"
 
 bool CollectReward(int& rewardRequested) {
-    if (AdHelper::GetReward()) ISREWARDSHOWN = true;
+    return CollectReward(rewardRequested, AdHelper::GetReward());
+}
+
+bool CollectReward(int& rewardRequested, bool granted) {
+    if (granted) ISREWARDSHOWN = true;
     if (!ISREWARDSHOWN) return false;
     ISREWARDSHOWN = false;
     if (rewardRequested != 1) return false;  // nothing asked for here: the grant is dropped

@@ -11,3 +11,5 @@
 
 // True exactly when this screen must pay now; rewardRequested is then 0.
 bool CollectReward(int& rewardRequested);
+// The same with the host's answer read by the caller (the table reads it through its journal).
+bool CollectReward(int& rewardRequested, bool granted);

@@ -7,6 +7,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/game_delegate.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/app/stored_numbers.h"
@@ -182,16 +183,24 @@ void LevelComp::BuildPlayer(int seat, float x) {
     NameLabel[seat] = label;
 }
 
-void LevelComp::Settle() {
-    // Once per finished game: this screen is built once for each.
-    AddToStored(key::GAMEPLAYED, 1);
-    if (RESULT == 1) {
+void SettleGame(int result) {
+    SumStored(key::GAMEPLAYED, 1);
+    if (result == 1) {
         // The stake left the balance when the game began: a win returns it and as much again.
-        AddToStored(key::TOTALCOINS, 2LL * StoredStake());
-        AddToStored(key::GAMEWON, 1);
+        SumStored(key::TOTALCOINS, 2LL * StoredStake());
+        SumStored(key::GAMEWON, 1);
     } else {
-        AddToStored(key::GAMELOST, 1);
+        SumStored(key::GAMELOST, 1);
     }
+}
+
+void LevelComp::Settle() {
+    // Once per finished game: this screen is built once for each. One flush stores the whole
+    // outcome and closes the game's record in the store, so a kill leaves all of it or none.
+    SettleGame(RESULT);
+    GameJournal::ClearOpenGame();
+    SettingsStore::shared().flush();
+    GameJournal::Shared().OutcomeStored("settled");
 }
 
 void LevelComp::BuildFreeCoinPanel() {

@@ -50,6 +50,11 @@ class LevelComp : public ScreenLayer {
     void BuildFreeCoinPanel();
 };
 
+// The outcome of a finished game in the store, without flushing: the games counters move and a
+// win (result 1) pays back twice the stake. The result popup and a decided game ended from the
+// resume offer both settle through it.
+void SettleGame(int result);
+
 // Replaces the whole scene stack with `next`: the scenes left beneath the running one (a
 // finished table under its result, the screen that pushed this one) are let go at once, and the
 // running scene fades into `next` as a plain replace would show it. Every finished game would

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/storage/settings_store.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/screens/level_comp.h"
@@ -163,6 +164,7 @@ void LevelScreen::PlayCheck() {
     MODENO = Tick1->isVisible() ? 1 : 2;
     TouchLock = true;
     // The table takes the stake from the balance when the game starts.
+    GameJournal::Shared().SetTableEntrance(0.25f);
     ReplaceScene(CreateTableScene(), 0.25f);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/random/random.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/game_delegate.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/app/stored_numbers.h"
@@ -102,6 +103,7 @@ bool MainScreen::init() {
     BuildFreeCoinPopup();
     BuildTutorialPopup();
     BuildOptions();
+    BuildResumePopup();
     scheduleUpdate();
     StartAnimations();
     OpeningActions();
@@ -174,6 +176,22 @@ void MainScreen::BuildTutorialPopup() {
               {600, 465});
 }
 
+void MainScreen::BuildResumePopup() {
+    ResumePanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
+
+    ResumeButton = SH.GetSprite(ResumePanel, 0.9f, "MsgOkay.png", {856, 150}, 10);
+    ButtonText(ResumeButton, "Resume", 90, {275, 140});
+    NewGameButton = SH.GetSprite(ResumePanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
+    ButtonText(NewGameButton, "New game", 75, {275, 140});
+
+    PopupTitle(ResumePanel, "Resume your game?", kCoiny);
+    Label* body = SH.GetLabel(ResumePanel,
+                              "Your last game was cut\n\nshort. Play on from\n\nwhere you left it?",
+                              kCoiny, kWhite, {600, 465}, 80);
+    body->enableOutline(kBlack, 1);
+    body->setAlignment(TextHAlign::Center, TextVAlign::Center);
+}
+
 void MainScreen::setRatePop() {
     RatePanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 11);
     PopupTitle(RatePanel, "Loved Playing Veska?", style::kLilita);
@@ -231,6 +249,16 @@ void MainScreen::OpeningActions() {
             {DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.25f, 1.0f))}));
     }
     setRatePop();
+    GameJournal& journal = GameJournal::Shared();
+    if (const std::string notice = journal.TakeNotice(); !notice.empty()) {
+        ShowMessage("Game Not Restored", notice);
+        return;
+    }
+    if (journal.ResumeOffered()) {
+        // The rating prompt waits for another main screen.
+        OpenPopup(ResumePanel);
+        return;
+    }
     if (SHOWRATEFLAG) {
         SHOWRATEFLAG = false;
         OpenPopup(RatePanel);
@@ -259,6 +287,10 @@ bool MainScreen::onTouchBegan(Touch& touch) {
         PromoTap(touch);
     } else if (RatePanel->getScale() >= 1.0f) {
         RateTap(touch);
+    } else if (ResumePanel->getScale() == 1.0f) {
+        ResumeTap(touch);
+    } else if (ResumePanel->getScale() > 0) {
+        // Opening or closing: nothing under it reacts.
     } else if (TutorialPanel->getScale() == 1.0f) {
         TutorialTap(touch);
     } else if (FreeCoinPanel->getScale() == 1.0f) {
@@ -316,6 +348,22 @@ void MainScreen::TutorialTap(const Touch& touch) {
     } else if (Hit(SkipButton, p)) {
         PlayTool();
         ClosePopup(TutorialPanel);
+    }
+}
+
+void MainScreen::ResumeTap(const Touch& touch) {
+    Vec2 p = TouchIn(ResumePanel, touch);
+    if (Hit(ResumeButton, p)) {
+        PlayTool();
+        MsgBG->stopAllActions();
+        MsgBG->setOpacity(0);
+        ResumePanel->setScale(0);
+        GameJournal::Shared().Resume();  // the table comes back at the start of the next frame
+    } else if (Hit(NewGameButton, p)) {
+        PlayTool();
+        GameJournal::Shared().NewGame();
+        RefreshCoins();
+        ClosePopup(ResumePanel);
     }
 }
 

@@ -51,6 +51,10 @@ class MainScreen : public ScreenLayer {
     engine::Sprite* TutorialPanel = nullptr;
     engine::Sprite* TutorialButton = nullptr;
     engine::Sprite* SkipButton = nullptr;
+    // "Resume your game?": offered when start-up found a game cut short.
+    engine::Sprite* ResumePanel = nullptr;
+    engine::Sprite* ResumeButton = nullptr;
+    engine::Sprite* NewGameButton = nullptr;
     engine::Sprite* RatePanel = nullptr;
     engine::Sprite* RateNowButton = nullptr;
     engine::Sprite* LaterButton = nullptr;
@@ -62,6 +66,8 @@ class MainScreen : public ScreenLayer {
     void BuildFreeCoinPopup();
     void BuildTutorialPopup();
     void BuildOptions();
+    void BuildResumePopup();
+    void ResumeTap(const engine::Touch& touch);
     void StartAnimations();
     void OpeningActions();
 

@@ -5,6 +5,7 @@
 #include "engine/core/action.h"
 #include "engine/core/director.h"
 #include "engine/storage/settings_store.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/platform/custom_class.h"
@@ -183,8 +184,8 @@ void ScreenLayer::PlayTool() {
 // ------------------------------------------------------------------------------
 
 void ScreenLayer::PollPlatform() {
-    ISNETWORK = CustomClass::IsConnectedToInternet();
-    ISREWARDLOADED = CustomClass::ISVIDEOLOADED();
+    // Through the journal: a game on the table records changed answers, a replay gives its own.
+    GameJournal::Shared().Poll(ISNETWORK, ISREWARDLOADED);
 }
 
 bool ScreenLayer::TallScreen() {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/storage/settings_store.h"
+#include "game/app/game_journal.h"
 #include "game/app/settings_keys.h"
 
 using namespace engine;
@@ -95,6 +96,7 @@ Label* SpriteHelper::GetLabel(Node* parent, const std::string& text, const std::
 int SpriteHelper::PlaySimpleEffect(const std::string& file) {
     int flag = SettingsStore::shared().getInt(key::EFFECTFLAG);
     if (flag != 1) return flag;
+    if (GameJournal::Shared().Quiet()) return 0;  // a resume replays the game without a sound
     return audio().play(file, false, 1.0f);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/director.h"
 #include "engine/storage/settings_store.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 
 namespace headless {
@@ -28,6 +29,17 @@ bool Driver::run(const Command& c) {
             std::string why;
             if (!storeLock_.acquire(folder.empty() ? "." : folder, &why)) throw DriverError{why};
             game_.setStorePath(c.text);
+            break;
+        }
+        case Word::Data:
+            beforeStart(cmd);
+            game_.setDataFolder(c.text);
+            break;
+        case Word::Replay: {
+            afterStart(cmd);
+            std::string error;
+            if (!GameJournal::Shared().Watch(c.text, false, &error))
+                throw DriverError{"cannot replay " + c.text + ": " + error};
             break;
         }
         case Word::Today:

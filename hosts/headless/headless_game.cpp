@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/text/font_cache.h"
 #include "game/app/game_delegate.h"
+#include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/screens/navigation.h"
 
@@ -100,6 +102,7 @@ HeadlessGame::HeadlessGame() {
         FileUtils::shared().setWritablePath(t_folder.dir);
     }
     storePath_ = tempDir_ + "/settings.veska";
+    dataFolder_ = tempDir_;
 }
 
 const std::string& HeadlessGame::storePath() {
@@ -144,6 +147,15 @@ void HeadlessGame::setFrame(float width, float height) {
 
 void HeadlessGame::setStorePath(const std::string& path) {
     storePath_ = path;
+    if (!dataFolderChosen_) {
+        const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+        dataFolder_ = folder.string();
+    }
+}
+
+void HeadlessGame::setDataFolder(const std::string& folder) {
+    dataFolder_ = folder;
+    dataFolderChosen_ = true;
 }
 
 void HeadlessGame::setSeed(std::uint64_t seed) {
@@ -154,6 +166,14 @@ void HeadlessGame::setSeed(std::uint64_t seed) {
 void HeadlessGame::start() {
     auto use = enter();
     SettingsStore::shared().open(storePath());
+    // The journals (and photos) go into the data folder: the store's folder unless one was named.
+    if (dataFolder_ != tempDir_) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataFolder_, ec);
+        if (!FileUtils::shared().setWritablePath(dataFolder_))
+            std::fprintf(stderr, "veska-driver: cannot use the data folder %s\n",
+                         dataFolder_.c_str());
+    }
     Size frame = Director::shared().getFrameSize();
     Director::shared().createView("Veskaband", frame);
     app_ = std::make_unique<GameDelegate>();

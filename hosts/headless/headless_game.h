@@ -46,8 +46,12 @@ class HeadlessGame {
 
     // --- Before start ------------------------------------------------------------------------
     void setFrame(float width, float height);
-    // The settings file; default: a fresh file in a temporary folder removed at the end.
+    // The settings file; default: a fresh file in a temporary folder removed at the end. The
+    // data folder (journals, photos) is the store's folder unless setDataFolder chose one, so a
+    // driver killed mid-game leaves its journal where the next driver on that store finds it.
     void setStorePath(const std::string& path);
+    void setDataFolder(const std::string& folder);
+    const std::string& dataFolder() const { return dataFolder_; }
     void setSeed(std::uint64_t seed);
     ScriptedHost& host() { return host_; }
     engine::NullAudio& audio() { return audio_; }
@@ -103,6 +107,8 @@ class HeadlessGame {
     std::string storePath_;
     std::string tempDir_;    // the game's own folder, made when first needed
     bool tempMade_ = false;
+    std::string dataFolder_;
+    bool dataFolderChosen_ = false;
     bool started_ = false;
     std::size_t soundsSeen_ = 0;
 };

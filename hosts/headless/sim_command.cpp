@@ -48,17 +48,22 @@ int RunSim(const std::vector<std::string>& args, std::istream& in, std::ostream&
     AddGamesCommand(app, run);
     DuelOptions duelOptions;
     CLI::App* duel = AddDuelCommand(app, duelOptions);
+    std::string journalPath;
+    CLI::App* replay = app.add_subcommand(
+        "replay", "Plays a game journal again and prints it trick by trick as JSON lines.");
+    replay->add_option("FILE", journalPath, "the journal file")->required();
     // A first word that names no subcommand is named as such, not as a missing subcommand.
     const auto named = [&](CLI::App* sub) { return sub->check_name(args[0]); };
     if (!args.empty() && !args[0].empty() && args[0][0] != '-' &&
         app.get_subcommands(named).empty()) {
-        err << "veska-sim: unknown command \"" << args[0] << "\" (decide, games or duel)\n"
+        err << "veska-sim: unknown command \"" << args[0] << "\" (decide, games, duel or replay)\n"
             << "Run 'veska-sim --help' for the usage.\n";
         return 2;
     }
     if (int code = cli::Parse(app, args, out, err); code >= 0) return code;
     if (decide->parsed()) return RunDecide(position, in, out, err, level);
     if (duel->parsed()) return RunDuel(duelOptions, out, err);
+    if (replay->parsed()) return RunReplay(journalPath, out, err);
     return RunGames(run, out, err);
 }
 

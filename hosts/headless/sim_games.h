@@ -86,4 +86,7 @@ struct RunOptions {
 // or did not finish.
 int RunGames(const RunOptions& options, std::ostream& out, std::ostream& err);
 
+// veska-sim replay FILE: a game journal played again, as JSON lines.
+int RunReplay(const std::string& path, std::ostream& out, std::ostream& err);
+
 }  // namespace headless

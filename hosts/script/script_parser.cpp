@@ -18,8 +18,9 @@ struct WordInfo {
     bool driver, window;
 };
 
-constexpr std::array<WordInfo, 28> kWords{{
+constexpr std::array<WordInfo, 30> kWords{{
     {"frame", Word::Frame, true, false},     {"store", Word::Store, true, false},
+    {"data", Word::Data, true, false},       {"replay", Word::Replay, true, false},
     {"today", Word::Today, true, false},     {"seed", Word::Seed, true, false},
     {"video", Word::Video, true, false},     {"grant", Word::Grant, true, false},
     {"set", Word::Set, true, false},         {"start", Word::Start, true, false},
@@ -196,6 +197,12 @@ Command parse(std::string_view line, const std::vector<std::string_view>& w, Dia
             break;
         case Word::Store:
             c.text = pathArgument(line, "store PATH");
+            break;
+        case Word::Data:
+            c.text = pathArgument(line, "data DIR");
+            break;
+        case Word::Replay:
+            c.text = pathArgument(line, "replay FILE");
             break;
         case Word::Photo:
             c.text = pathArgument(line, "photo PATH");

@@ -30,6 +30,8 @@ enum class Word {
     // Setting up (driver).
     Frame,   // frame W H
     Store,   // store PATH
+    Data,    // data DIR: the data folder (journals), instead of the store's folder
+    Replay,  // replay FILE: plays a game journal on the table; wait moves it on
     Today,   // today YYYY-MM-DD
     Seed,    // seed N
     Video,   // video true|false

@@ -1,0 +1,299 @@
+// Games that survive the app being killed. Seeded games in both modes are played by a bot that
+// decides only from what the table shows; forked copies of them are killed at many moments
+// (some with the journal's last line torn, some just after the deciding trick), resumed from the
+// store and the journal they left, finished, and compared with the same game never interrupted:
+// the same marks at the same moments (deal, trump, every trick, result), the same coins and the
+// same statistics. Other cases: a journal that cannot be replayed, New game, watching a journal.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "engine/io/sealed_log.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/game_journal.h"
+#include "game/app/settings_keys.h"
+#include "game/screens/main_screen.h"
+#include "tests/journal/journal_bot.h"
+
+namespace {
+
+using namespace journal_test;
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+struct TempDir {
+    TempDir() {
+        char pattern[] = "/tmp/veska-journal-test-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+struct Outcome {
+    std::vector<std::string> marks;  // every mark of the game's closed journal, with its moment
+    int coins = 0, played = 0, won = 0, lost = 0, openGame = -1;
+    bool resumed = false;  // the game came back through Resume (not stored before the kill)
+    int steps = 0;        // bot steps from the table's build to its end
+    int resultStep = -1;  // the step in which the deciding trick was resolved
+    std::string problem;  // "" when the run went as planned
+};
+
+std::string StorePath(const std::string& dir) {
+    return dir + "/settings.veska";
+}
+
+std::string OpenJournal(const std::string& dir) {
+    return dir + "/journals/open.journal";
+}
+
+void PrepareStore(const std::string& dir) {
+    // An installation past its first run: no tutorial offer, no rating prompt.
+    SettingsStore store(StorePath(dir));
+    store.setBool(key::FIRSTTIME, true);
+    store.setString(key::PLAYERNAME, "Guest");
+    store.setInt(key::PLAYERAVTARNO, 1);
+    store.setInt(key::TOTALCOINS, 2000);
+    store.setInt(key::MUSIC, 1);
+    store.setInt(key::EFFECTFLAG, 1);
+    store.setBool(key::ISTUTORIAL, true);
+    store.setBool(key::ISRATEACTIVE, true);
+    store.flush();
+}
+
+void Collect(const std::string& dir, Outcome& out) {
+    SettingsStore& s = SettingsStore::shared();
+    out.coins = s.getInt(key::TOTALCOINS);
+    out.played = s.getInt(key::GAMEPLAYED);
+    out.won = s.getInt(key::GAMEWON);
+    out.lost = s.getInt(key::GAMELOST);
+    out.openGame = s.getInt(key::JOURNALGAME);
+    const journal::Contents c = journal::ReadFile(dir + "/journals/game-000001.journal");
+    if (!c.ok) {
+        out.problem = "no closed journal: " + c.problem;
+        return;
+    }
+    for (const journal::Record& r : c.records)
+        if (!r.IsInput() && !r.IsEnd()) out.marks.push_back(r.Line());
+}
+
+void Configure(headless::HeadlessGame& g, const std::string& dir, const Plan& plan) {
+    GameJournal::Shared().SetSync(false);  // a killed process loses nothing it wrote
+    g.setStorePath(StorePath(dir));
+    g.setSeed(plan.seed);
+    g.host().online = true;
+    g.host().videoReady = true;
+}
+
+void PlayOn(headless::HeadlessGame& g, const Plan& plan, Outcome& out, int killAt) {
+    GameJournal::Shared().SetMarkListener([&out](const journal::Record& r) {
+        if (r.kind == "result") out.resultStep = out.steps;
+    });
+    for (; RunningTable() && out.steps < 20000; ++out.steps) {
+        if (out.steps == killAt) raise(SIGKILL);
+        Step(g, plan);
+    }
+    GameJournal::Shared().SetMarkListener(nullptr);
+    if (RunningTable()) out.problem = "the game did not end";
+}
+
+// A game from a fresh store to its end (or to the kill at step killAt).
+Outcome PlayFresh(const std::string& dir, const Plan& plan, int killAt = -1) {
+    Outcome out;
+    PrepareStore(dir);
+    headless::HeadlessGame g;
+    Configure(g, dir, plan);
+    g.start();
+    WaitExact(1.0);
+    if (!OpenTable(g, plan.mode)) {
+        out.problem = "the table did not open";
+        return out;
+    }
+    PlayOn(g, plan, out, killAt);
+    Collect(dir, out);
+    return out;
+}
+
+MainScreen* RunningMain() {
+    engine::Scene* s = engine::Director::shared().getRunningScene();
+    if (!s) return nullptr;
+    for (engine::Node* n : s->getChildren())
+        if (auto* m = dynamic_cast<MainScreen*>(n)) return m;
+    return nullptr;
+}
+
+// The next launch on the same store: Resume when it is offered, then play to the end.
+Outcome PlayResumed(const std::string& dir, const Plan& plan) {
+    Outcome out;
+    const journal::Contents before = journal::ReadFile(OpenJournal(dir));
+    headless::HeadlessGame g;
+    Configure(g, dir, plan);
+    g.start();
+    WaitExact(1.0);
+    MainScreen* main = RunningMain();
+    if (!main) {
+        out.problem = "no main screen";
+        return out;
+    }
+    if (main->ResumePanel->getScale() == 1.0f) {
+        Tap(headless::HeadlessGame::screenCentre(main->ResumeButton));
+        engine::Director::shared().advanceTicks(1);  // the replay takes this frame
+        if (!RunningTable()) {
+            out.problem = "no table after Resume: " + GameJournal::Shared().ReplayProblem();
+            return out;
+        }
+        // The bot was killed between steps: right after an input the uninterrupted game moved
+        // time on before looking at the table again.
+        if (!before.records.empty() && before.records.back().IsInput()) StepExact();
+        out.resumed = true;
+        PlayOn(g, plan, out, -1);
+    } else if (before.exists && !before.Ended()) {
+        out.problem = "an open journal was not offered";
+    }
+    Collect(dir, out);
+    return out;
+}
+
+// Cuts the journal's last line in half, as a crash in the middle of writing it would.
+void TearLastLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string all = buf.str();
+    if (all.size() < 2) return;
+    const std::size_t start = all.rfind('\n', all.size() - 2);
+    const std::size_t cut = start == std::string::npos ? 0 : start + 1 + (all.size() - start) / 2;
+    fs::resize_file(path, cut);
+}
+
+std::string Compare(const Outcome& ref, const Outcome& got) {
+    if (!got.problem.empty()) return got.problem;
+    std::ostringstream o;
+    if (got.coins != ref.coins) o << " coins " << got.coins << " vs " << ref.coins;
+    if (got.played != ref.played || got.won != ref.won || got.lost != ref.lost)
+        o << " statistics " << got.played << "/" << got.won << "/" << got.lost << " vs "
+          << ref.played << "/" << ref.won << "/" << ref.lost;
+    if (got.openGame != 0) o << " the store still has game " << got.openGame << " open";
+    if (got.marks != ref.marks) {
+        std::size_t i = 0;
+        while (i < got.marks.size() && i < ref.marks.size() && got.marks[i] == ref.marks[i]) ++i;
+        o << " marks differ at " << i << ": \""
+          << (i < got.marks.size() ? got.marks[i] : "(none)") << "\" vs \""
+          << (i < ref.marks.size() ? ref.marks[i] : "(none)") << "\"";
+    }
+    return o.str();
+}
+
+std::vector<Plan> Plans() {
+    std::vector<Plan> plans;
+    for (int i = 0; i < 24; ++i) {
+        Plan p;
+        p.seed = 1000 + static_cast<std::uint64_t>(i);
+        p.mode = 1 + i % 2;
+        p.watchRedeal = i % 4 == 1;
+        p.quitAfterTricks = i % 6 == 4 ? 3 + i % 5 : 0;
+        plans.push_back(p);
+    }
+    return plans;
+}
+
+TEST(JournalResume, KilledGamesResumeToTheSameEnd) {
+    const std::vector<Plan> plans = Plans();
+    constexpr int kKillsPerPlan = 9;
+    constexpr int kWorkers = 4;
+    std::vector<std::pair<pid_t, int>> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            FILE* report = fdopen(fds[1], "w");
+            for (std::size_t p = static_cast<std::size_t>(w); p < plans.size(); p += kWorkers) {
+                const Plan& plan = plans[p];
+                Outcome ref;
+                {
+                    TempDir dir;
+                    ref = PlayFresh(dir.path, plan);
+                }
+                const std::string label =
+                    "seed " + std::to_string(plan.seed) + " mode " + std::to_string(plan.mode);
+                if (!ref.problem.empty() || ref.steps < 4) {
+                    std::fprintf(report, "FAIL %s: reference: %s\n", label.c_str(), ref.problem.c_str());
+                    continue;
+                }
+                std::mt19937_64 pick(plan.seed);
+                for (int k = 0; k < kKillsPerPlan; ++k) {
+                    // One kill just after the deciding trick; the others anywhere in the game.
+                    int at = 1 + static_cast<int>(pick() % static_cast<std::uint64_t>(ref.steps - 1));
+                    if (k == 0 && ref.resultStep >= 0) at = ref.resultStep + 1;
+                    const bool tear = k % 3 == 2;
+                    TempDir dir;
+                    const pid_t child = fork();
+                    if (child == 0) {
+                        PlayFresh(dir.path, plan, at);
+                        _exit(3);  // not killed: the game ended first
+                    }
+                    int status = 0;
+                    waitpid(child, &status, 0);
+                    if (!WIFSIGNALED(status)) {
+                        std::fprintf(report, "FAIL %s kill at %d: the child was not killed\n",
+                                     label.c_str(), at);
+                        continue;
+                    }
+                    if (tear && fs::exists(OpenJournal(dir.path))) TearLastLine(OpenJournal(dir.path));
+                    const Outcome got = PlayResumed(dir.path, plan);
+                    const std::string diff = Compare(ref, got);
+                    if (diff.empty())
+                        std::fprintf(report, got.resumed ? "OK resumed\n" : "OK\n");
+                    else
+                        std::fprintf(report, "FAIL %s kill at %d/%d%s:%s\n", label.c_str(), at,
+                                     ref.steps, tear ? " torn" : "", diff.c_str());
+                }
+            }
+            std::fclose(report);
+            _exit(0);
+        }
+        close(fds[1]);
+        workers.emplace_back(pid, fds[0]);
+    }
+    int ok = 0, resumed = 0;
+    std::vector<std::string> failures;
+    for (auto& [pid, fd] : workers) {
+        FILE* in = fdopen(fd, "r");
+        char line[2048];
+        while (std::fgets(line, sizeof line, in)) {
+            if (std::string(line) == "OK resumed\n") ++resumed;
+            if (std::string(line).rfind("OK", 0) == 0)
+                ++ok;
+            else
+                failures.push_back(line);
+        }
+        std::fclose(in);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a worker died";
+    }
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    EXPECT_GE(ok, 200);
+    // Most kills fall mid-game; the others after the outcome was stored.
+    EXPECT_GE(resumed, 150);
+    std::printf("%d kills, %d of them resumed mid-game, ended the same\n", ok, resumed);
+}
+
+}  // namespace
