@@ -128,8 +128,7 @@ bool SealedLogWriter::create(const std::string& path, std::string* error) {
     return true;
 }
 
-bool SealedLogWriter::reopen(const std::string& path, std::size_t intactBytes,
-                             std::string* error) {
+bool SealedLogWriter::reopen(const std::string& path, std::size_t intactBytes, std::string* error) {
     close();
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(intactBytes)) != 0) {
@@ -155,7 +154,8 @@ void SealedLogWriter::close() {
 }
 
 void syncFolder(const std::string& folder) {
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     ::fsync(dir);
     ::close(dir);

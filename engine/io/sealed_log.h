@@ -23,11 +23,11 @@ std::string sealLine(std::string_view text);
 bool unsealLine(std::string_view line, std::string& text);
 
 struct SealedLogContents {
-    bool exists = false;              // the file could be read at all
-    std::vector<std::string> lines;   // the intact lines, in order, seals removed
-    bool tornTail = false;            // the last line was cut short or unsealed and was dropped
-    std::size_t damagedLine = 0;      // 1-based number of a damaged line before the last; 0 none
-    std::size_t intactBytes = 0;      // length of the intact part (where appending resumes)
+    bool exists = false;             // the file could be read at all
+    std::vector<std::string> lines;  // the intact lines, in order, seals removed
+    bool tornTail = false;           // the last line was cut short or unsealed and was dropped
+    std::size_t damagedLine = 0;     // 1-based number of a damaged line before the last; 0 none
+    std::size_t intactBytes = 0;     // length of the intact part (where appending resumes)
 };
 
 SealedLogContents readSealedLog(const std::string& path);

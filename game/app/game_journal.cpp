@@ -232,7 +232,8 @@ void GameJournal::TableOpening() {
     std::string error;
     writer_->setSync(sync_);
     bool written = writer_->create(OpenPath(), &error);
-    for (const std::string& line : journal::HeaderLines(h)) written = written && writer_->append(line);
+    for (const std::string& line : journal::HeaderLines(h))
+        written = written && writer_->append(line);
     if (!written) {
         static bool told = false;
         if (!told)
@@ -267,11 +268,21 @@ bool GameJournal::ObserveInput(int kind, float x, float y, int key) {
     if (mode_ != Mode::Record) return true;
     journal::Record r{Now(), "", {}};
     switch (static_cast<Director::InputKind>(kind)) {
-        case Director::InputKind::TouchDown: r.kind = "down"; break;
-        case Director::InputKind::TouchMove: r.kind = "move"; break;
-        case Director::InputKind::TouchUp: r.kind = "up"; break;
-        case Director::InputKind::KeyPressed: r.kind = "press"; break;
-        case Director::InputKind::KeyReleased: r.kind = "release"; break;
+        case Director::InputKind::TouchDown:
+            r.kind = "down";
+            break;
+        case Director::InputKind::TouchMove:
+            r.kind = "move";
+            break;
+        case Director::InputKind::TouchUp:
+            r.kind = "up";
+            break;
+        case Director::InputKind::KeyPressed:
+            r.kind = "press";
+            break;
+        case Director::InputKind::KeyReleased:
+            r.kind = "release";
+            break;
     }
     if (r.kind == "press" || r.kind == "release")
         r.args = {KeyName(static_cast<KeyCode>(key))};

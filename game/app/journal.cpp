@@ -15,7 +15,7 @@ namespace {
 // How many words each kind of record carries after its kind.
 const std::map<std::string, int>& InputArity() {
     static const std::map<std::string, int> arity = {
-        {"down", 2},  {"move", 2},       {"up", 2},         {"press", 1}, {"release", 1},
+        {"down", 2},  {"move", 2},       {"up", 2},         {"press", 1},  {"release", 1},
         {"grant", 0}, {"background", 0}, {"foreground", 0}, {"online", 1}, {"video", 1},
     };
     return arity;
@@ -24,7 +24,7 @@ const std::map<std::string, int>& InputArity() {
 const std::map<std::string, int>& MarkArity() {
     // -1: any number of words.
     static const std::map<std::string, int> arity = {
-        {"deal", 53}, {"redeal", 0}, {"stake", 1},   {"hide", 2},   {"open", 1},
+        {"deal", 53}, {"redeal", 0},  {"stake", 1}, {"hide", 2},   {"open", 1},
         {"fuse", 1},  {"declare", 2}, {"trick", 7}, {"result", 1}, {"end", 1},
     };
     return arity;
@@ -181,21 +181,36 @@ Contents Parse(const std::vector<std::string>& lines) {
         const std::string key = line.substr(0, line.find(' '));
         const std::string value = RestAfter(line, key);
         bool good = true;
-        if (key == "game") good = ToInt(value, h.game);
-        else if (key == "mode") good = ToInt(value, h.mode) && (h.mode == 1 || h.mode == 2);
-        else if (key == "stake") good = ToDouble(value, h.stake) && h.stake >= 0;
-        else if (key == "coins") good = ToInt(value, h.coins);
-        else if (key == "screen") good = ToInt(value, h.screen) && h.screen >= 0 && h.screen <= 2;
-        else if (key == "avatar") good = ToInt(value, h.avatar);
-        else if (key == "name") h.name = value;
-        else if (key == "photo") h.photo = value;
-        else if (key == "sound") good = ToInt(value, h.sound);
-        else if (key == "online") good = ToFlag(value, h.online);
-        else if (key == "video") good = ToFlag(value, h.video);
-        else if (key == "reward") good = ToFlag(value, h.reward);
-        else if (key == "enter") good = ToDouble(value, h.enter);
-        else if (key == "random") h.random = value;
-        else return fail("unknown header line \"" + key + "\"");
+        if (key == "game")
+            good = ToInt(value, h.game);
+        else if (key == "mode")
+            good = ToInt(value, h.mode) && (h.mode == 1 || h.mode == 2);
+        else if (key == "stake")
+            good = ToDouble(value, h.stake) && h.stake >= 0;
+        else if (key == "coins")
+            good = ToInt(value, h.coins);
+        else if (key == "screen")
+            good = ToInt(value, h.screen) && h.screen >= 0 && h.screen <= 2;
+        else if (key == "avatar")
+            good = ToInt(value, h.avatar);
+        else if (key == "name")
+            h.name = value;
+        else if (key == "photo")
+            h.photo = value;
+        else if (key == "sound")
+            good = ToInt(value, h.sound);
+        else if (key == "online")
+            good = ToFlag(value, h.online);
+        else if (key == "video")
+            good = ToFlag(value, h.video);
+        else if (key == "reward")
+            good = ToFlag(value, h.reward);
+        else if (key == "enter")
+            good = ToDouble(value, h.enter);
+        else if (key == "random")
+            h.random = value;
+        else
+            return fail("unknown header line \"" + key + "\"");
         if (!good) return fail("bad header line \"" + line.substr(0, 60) + "\"");
         if (!seen.insert(key).second) return fail("header line \"" + key + "\" twice");
     }
@@ -208,7 +223,8 @@ Contents Parse(const std::vector<std::string>& lines) {
         std::string why;
         auto r = ParseRecord(lines[i], &why);
         if (!r) return fail(why);
-        if (!c.records.empty() && r->t < c.records.back().t) return fail("a moment goes back in time");
+        if (!c.records.empty() && r->t < c.records.back().t)
+            return fail("a moment goes back in time");
         if (!c.records.empty() && c.records.back().IsEnd()) return fail("a record after the end");
         c.records.push_back(std::move(*r));
     }

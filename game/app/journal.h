@@ -30,20 +30,20 @@ inline constexpr int kFormatVersion = 1;
 inline constexpr const char* kMagic = "veska-journal";
 
 struct Header {
-    int game = 0;           // the game's number in this installation
-    int mode = 1;           // 1 hidden trump, 2 cut mode
-    double stake = 0;       // BETAMOUNT
-    int coins = 0;          // TOTALCOINS when the table was built
-    int screen = 0;         // 0 normal, 1 long (IPhone5), 2 very long (IPhone10)
-    int avatar = 1;         // PLAYERAVTARNO
-    std::string name;       // PLAYERNAME
-    std::string photo;      // PLAYERIMAGEPATH
-    int sound = 1;          // EFFECTFLAG
-    bool online = true;     // ISNETWORK
-    bool video = false;     // ISREWARDLOADED
-    bool reward = false;    // ISREWARDSHOWN: a grant not yet handled
-    double enter = -1;      // the fade the table came in with, in seconds; below 0 none
-    std::string random;     // the random engine's state (engine::Random::state)
+    int game = 0;         // the game's number in this installation
+    int mode = 1;         // 1 hidden trump, 2 cut mode
+    double stake = 0;     // BETAMOUNT
+    int coins = 0;        // TOTALCOINS when the table was built
+    int screen = 0;       // 0 normal, 1 long (IPhone5), 2 very long (IPhone10)
+    int avatar = 1;       // PLAYERAVTARNO
+    std::string name;     // PLAYERNAME
+    std::string photo;    // PLAYERIMAGEPATH
+    int sound = 1;        // EFFECTFLAG
+    bool online = true;   // ISNETWORK
+    bool video = false;   // ISREWARDLOADED
+    bool reward = false;  // ISREWARDSHOWN: a grant not yet handled
+    double enter = -1;    // the fade the table came in with, in seconds; below 0 none
+    std::string random;   // the random engine's state (engine::Random::state)
 };
 
 struct Record {
@@ -64,8 +64,8 @@ std::optional<Record> ParseRecord(const std::string& line, std::string* problem)
 
 struct Contents {
     bool exists = false;
-    bool ok = false;        // replayable as far as the file goes
-    std::string problem;    // why not, in one line
+    bool ok = false;      // replayable as far as the file goes
+    std::string problem;  // why not, in one line
     Header header;
     std::vector<Record> records;
     bool tornTail = false;  // a last line cut short was dropped

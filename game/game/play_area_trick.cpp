@@ -6,6 +6,7 @@
 #include "engine/core/action.h"
 #include "game/app/game_journal.h"
 #include "game/app/globals.h"
+#include "game/rules/rules_cards.h"
 #include "game/game/play_area.h"
 #include "game/game/trick_collection.h"
 #include "game/rules/game_state.h"

@@ -54,7 +54,8 @@ class Printer {
             for (int seat = 1; seat <= 4; ++seat) {
                 o << (seat > 1 ? ", " : "") << "\"" << seat << "\": [";
                 for (int i = 0; i < 13; ++i)
-                    o << (i ? ", " : "") << Quoted(a[static_cast<std::size_t>(1 + (seat - 1) * 13 + i)]);
+                    o << (i ? ", " : "")
+                      << Quoted(a[static_cast<std::size_t>(1 + (seat - 1) * 13 + i)]);
                 o << "]";
             }
             o << "}}";

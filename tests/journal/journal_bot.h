@@ -52,11 +52,12 @@ inline bool Act(headless::HeadlessGame& g, const Plan& plan) {
     PlayArea* t = RunningTable();
     if (!t) return false;
     const std::uint64_t h =
-        Mix(plan.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(t->HandCount * 64 + t->TurnCount * 8) +
+        Mix(plan.seed * 0x9E3779B97F4A7C15ull +
+            static_cast<std::uint64_t>(t->State().HandCount * 64 + t->State().TurnCount * 8) +
             static_cast<std::uint64_t>(t->MyCardCount) * 4096 + (t->IsRedealShown ? 1u << 20 : 0));
     switch (t->WaitingFor()) {
         case PlayArea::Waiting::CardTap:
-            if (plan.quitAfterTricks > 0 && t->HandCount >= plan.quitAfterTricks) {
+            if (plan.quitAfterTricks > 0 && t->State().HandCount >= plan.quitAfterTricks) {
                 g.back();
                 return true;
             }
@@ -102,7 +103,8 @@ inline void WaitExact(double seconds) {
     const engine::Ticks end = d.now() + engine::toTicks(seconds);
     while (d.now() < end) {
         const double next = d.secondsUntilNextEvent();
-        engine::Ticks t = std::min<engine::Ticks>(end - d.now(), next < 1.0 ? engine::toTicks(next) : engine::kTicksPerSecond);
+        engine::Ticks t = std::min<engine::Ticks>(
+            end - d.now(), next < 1.0 ? engine::toTicks(next) : engine::kTicksPerSecond);
         d.advanceTicks(t < 1 ? 1 : t);
     }
 }

@@ -48,9 +48,9 @@ struct Outcome {
     std::vector<std::string> marks;  // every mark of the game's closed journal, with its moment
     int coins = 0, played = 0, won = 0, lost = 0, openGame = -1;
     bool resumed = false;  // the game came back through Resume (not stored before the kill)
-    int steps = 0;        // bot steps from the table's build to its end
-    int resultStep = -1;  // the step in which the deciding trick was resolved
-    std::string problem;  // "" when the run went as planned
+    int steps = 0;         // bot steps from the table's build to its end
+    int resultStep = -1;   // the step in which the deciding trick was resolved
+    std::string problem;   // "" when the run went as planned
 };
 
 std::string StorePath(const std::string& dir) {
@@ -191,9 +191,8 @@ std::string Compare(const Outcome& ref, const Outcome& got) {
     if (got.marks != ref.marks) {
         std::size_t i = 0;
         while (i < got.marks.size() && i < ref.marks.size() && got.marks[i] == ref.marks[i]) ++i;
-        o << " marks differ at " << i << ": \""
-          << (i < got.marks.size() ? got.marks[i] : "(none)") << "\" vs \""
-          << (i < ref.marks.size() ? ref.marks[i] : "(none)") << "\"";
+        o << " marks differ at " << i << ": \"" << (i < got.marks.size() ? got.marks[i] : "(none)")
+          << "\" vs \"" << (i < ref.marks.size() ? ref.marks[i] : "(none)") << "\"";
     }
     return o.str();
 }
@@ -234,13 +233,15 @@ TEST(JournalResume, KilledGamesResumeToTheSameEnd) {
                 const std::string label =
                     "seed " + std::to_string(plan.seed) + " mode " + std::to_string(plan.mode);
                 if (!ref.problem.empty() || ref.steps < 4) {
-                    std::fprintf(report, "FAIL %s: reference: %s\n", label.c_str(), ref.problem.c_str());
+                    std::fprintf(report, "FAIL %s: reference: %s\n", label.c_str(),
+                                 ref.problem.c_str());
                     continue;
                 }
                 std::mt19937_64 pick(plan.seed);
                 for (int k = 0; k < kKillsPerPlan; ++k) {
                     // One kill just after the deciding trick; the others anywhere in the game.
-                    int at = 1 + static_cast<int>(pick() % static_cast<std::uint64_t>(ref.steps - 1));
+                    int at =
+                        1 + static_cast<int>(pick() % static_cast<std::uint64_t>(ref.steps - 1));
                     if (k == 0 && ref.resultStep >= 0) at = ref.resultStep + 1;
                     const bool tear = k % 3 == 2;
                     TempDir dir;
@@ -256,7 +257,8 @@ TEST(JournalResume, KilledGamesResumeToTheSameEnd) {
                                      label.c_str(), at);
                         continue;
                     }
-                    if (tear && fs::exists(OpenJournal(dir.path))) TearLastLine(OpenJournal(dir.path));
+                    if (tear && fs::exists(OpenJournal(dir.path)))
+                        TearLastLine(OpenJournal(dir.path));
                     const Outcome got = PlayResumed(dir.path, plan);
                     const std::string diff = Compare(ref, got);
                     if (diff.empty())
