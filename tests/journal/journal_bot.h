@@ -54,7 +54,7 @@ inline bool Act(headless::HeadlessGame& g, const Plan& plan) {
     const std::uint64_t h =
         Mix(plan.seed * 0x9E3779B97F4A7C15ull +
             static_cast<std::uint64_t>(t->State().HandCount * 64 + t->State().TurnCount * 8) +
-            static_cast<std::uint64_t>(t->MyCardCount) * 4096 + (t->IsRedealShown ? 1u << 20 : 0));
+            static_cast<std::uint64_t>(t->myCardCount()) * 4096 + (t->isRedealShown() ? 1u << 20 : 0));
     switch (t->WaitingFor()) {
         case PlayArea::Waiting::CardTap:
             if (plan.quitAfterTricks > 0 && t->State().HandCount >= plan.quitAfterTricks) {
