@@ -184,12 +184,9 @@ void MainScreen::BuildResumePopup() {
     NewGameButton = SH.GetSprite(ResumePanel, 0.9f, "MsgOkay.png", {340, 150}, 10);
     ButtonText(NewGameButton, "New game", 75, {275, 140});
 
-    PopupTitle(ResumePanel, "Resume your game?", kCoiny);
-    Label* body = SH.GetLabel(ResumePanel,
-                              "Your last game was cut\n\nshort. Play on from\n\nwhere you left it?",
-                              kCoiny, kWhite, {600, 465}, 80);
-    body->enableOutline(kBlack, 1);
-    body->setAlignment(TextHAlign::Center, TextVAlign::Center);
+    PopupTitle(ResumePanel, "Resume your game?", style::kCoiny);
+    PopupBody(ResumePanel, "Your last game was cut\n\nshort. Play on from\n\nwhere you left it?",
+              {600, 465});
 }
 
 void MainScreen::setRatePop() {
