@@ -79,6 +79,13 @@ bool GameJournal::Quiet() const {
     return mode_ == Mode::Resume || (mode_ == Mode::Watch && watchFullSpeed_ && !replayDone_);
 }
 
+namespace {
+// The moment a journal stops at: a game ended from outside ends there.
+Ticks LastMoment(const journal::Contents& c) {
+    return c.records.empty() ? 0 : c.records.back().t;
+}
+}  // namespace
+
 // --- Start-up -----------------------------------------------------------------------------------
 
 void GameJournal::Launch() {
@@ -109,7 +116,7 @@ void GameJournal::Launch() {
         // The outcome reached the store just before the journal could be closed.
         game_ = c.header.game;
         writer_->reopen(OpenPath(), c.intactBytes);
-        CloseOpenFile("stored", c.header.game);
+        CloseOpenFile("stored", c.header.game, LastMoment(c));
         return;
     }
     if (!c.ok) {
@@ -194,7 +201,7 @@ void GameJournal::NewGame() {
     store.flush();
     game_ = c.header.game;
     writer_->reopen(OpenPath(), c.intactBytes);
-    CloseOpenFile(result ? "settled" : "newgame", c.header.game);
+    CloseOpenFile(result ? "settled" : "newgame", c.header.game, LastMoment(c));
 }
 
 // --- Recording ----------------------------------------------------------------------------------
@@ -374,8 +381,9 @@ void GameJournal::OutcomeStored(const char* how) {
     }
 }
 
-void GameJournal::CloseOpenFile(const char* how, int game) {
-    if (how && writer_->isOpen()) writer_->append(journal::Record{Now(), "end", {how}}.Line());
+void GameJournal::CloseOpenFile(const char* how, int game, Ticks at) {
+    if (how && writer_->isOpen())
+        writer_->append(journal::Record{at < 0 ? Now() : at, "end", {how}}.Line());
     writer_->close();
     std::error_code ec;
     fs::rename(OpenPath(), ClosedPath(game, "journal"), ec);

@@ -108,7 +108,9 @@ class GameJournal : public engine::ContextLocal {
     std::string ClosedPath(int game, const char* suffix) const;
     bool ObserveInput(int kind, float x, float y, int key);
     void Append(const journal::Record& r);
-    void CloseOpenFile(const char* how, int game);
+    // Closes the open journal with an end record at `at` (how null: it has one already) and files
+    // it away; at < 0 means now.
+    void CloseOpenFile(const char* how, int game, engine::Ticks at = -1);
     void Prune();
     void KeepAside(int game, const std::string& why, bool tell = true);
     bool BeginReplay(const journal::Contents& c, Mode mode, float fade);

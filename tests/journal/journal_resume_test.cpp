@@ -24,6 +24,7 @@
 #include "game/app/game_journal.h"
 #include "game/app/settings_keys.h"
 #include "game/screens/main_screen.h"
+#include "hosts/headless/sim_games.h"
 #include "tests/journal/journal_bot.h"
 
 namespace {
@@ -296,6 +297,200 @@ TEST(JournalResume, KilledGamesResumeToTheSameEnd) {
     // Most kills fall mid-game; the others after the outcome was stored.
     EXPECT_GE(resumed, 150);
     std::printf("%d kills, %d of them resumed mid-game, ended the same\n", ok, resumed);
+}
+
+}  // namespace
+
+namespace {
+
+// A game killed at `at` in a forked copy, leaving its store and journal in dir.
+bool KilledAt(const std::string& dir, const Plan& plan, int at) {
+    const pid_t child = fork();
+    if (child == 0) {
+        PlayFresh(dir, plan, at);
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+std::vector<std::string> SealedLines(const std::string& path) {
+    return engine::readSealedLog(path).lines;
+}
+
+void WriteSealed(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines) out << engine::sealLine(l) << "\n";
+}
+
+struct Launch {
+    std::string message;  // the main screen's message title, "" when none opened
+    bool offered = false;
+    int coins = 0, openGame = -1;
+};
+
+Launch LaunchOnce(const std::string& dir, const Plan& plan, bool tapResume = false) {
+    Launch l;
+    headless::HeadlessGame g;
+    Configure(g, dir, plan);
+    g.start();
+    WaitExact(1.0);
+    MainScreen* main = RunningMain();
+    if (!main) return l;
+    l.offered = main->ResumePanel->getScale() == 1.0f;
+    if (l.offered && tapResume) {
+        Tap(headless::HeadlessGame::screenCentre(main->ResumeButton));
+        engine::Director::shared().advanceTicks(1);
+        WaitExact(1.0);
+        main = RunningMain();
+    }
+    if (main && main->MsgPanel->getScale() > 0) l.message = main->MsgTitle->getString();
+    l.coins = SettingsStore::shared().getInt(key::TOTALCOINS);
+    l.openGame = SettingsStore::shared().getInt(key::JOURNALGAME);
+    return l;
+}
+
+TEST(JournalResume, AJournalThatCannotBeReplayedIsKeptAsideAndItsStakeGivenBack) {
+    const Plan plan{1003, 1, false, 0};
+    struct Case {
+        const char* name;
+        void (*damage)(const std::string& path);
+        bool offered;  // the damage shows only when the replay runs
+    };
+    const Case cases[] = {
+        {"another format version",
+         [](const std::string& p) {
+             auto lines = SealedLines(p);
+             lines[0] = "veska-journal 9";
+             WriteSealed(p, lines);
+         },
+         false},
+        {"a line damaged before the last",
+         [](const std::string& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(40);
+             f.put('~');
+         },
+         false},
+        {"a replay that diverges",
+         [](const std::string& p) {
+             // Another deal than the random engine gives: the first mark cannot match.
+             auto lines = SealedLines(p);
+             for (auto& l : lines)
+                 if (l.find(" deal ") != std::string::npos) {
+                     l += "";
+                     const auto cut = l.rfind(' ');
+                     l = l.substr(0, cut) + (l.substr(cut) == " 1-1" ? " 2-2" : " 1-1");
+                     break;
+                 }
+             WriteSealed(p, lines);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(KilledAt(dir.path, plan, 120));  // well after the stake was taken
+        const journal::Header h = journal::ReadFile(OpenJournal(dir.path)).header;
+        {
+            SettingsStore store(StorePath(dir.path));
+            ASSERT_EQ(store.getInt(key::TOTALCOINS), h.coins - static_cast<int>(h.stake));
+        }
+        c.damage(OpenJournal(dir.path));
+        const Launch first = LaunchOnce(dir.path, plan, true);
+        EXPECT_EQ(first.offered, c.offered);
+        EXPECT_EQ(first.message, "Game Not Restored");
+        EXPECT_EQ(first.coins, h.coins) << "the stake is given back";
+        EXPECT_EQ(first.openGame, 0);
+        EXPECT_TRUE(fs::exists(dir.path + "/journals/game-000001.unreplayable"));
+        EXPECT_FALSE(fs::exists(OpenJournal(dir.path)));
+        const Launch second = LaunchOnce(dir.path, plan);
+        EXPECT_FALSE(second.offered);
+        EXPECT_EQ(second.message, "") << "reported once";
+        EXPECT_EQ(second.coins, h.coins);
+    }
+}
+
+TEST(JournalResume, NewGameEndsTheGameAsTheQuitPopupDoesAndPaysADecidedOne) {
+    const Plan plan{1006, 2, false, 0};
+    Outcome ref;
+    {
+        TempDir dir;
+        ref = PlayFresh(dir.path, plan);
+    }
+    ASSERT_TRUE(ref.problem.empty()) << ref.problem;
+    ASSERT_GE(ref.resultStep, 0);
+    struct Case {
+        const char* name;
+        int at;
+        int coins, played;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"mid-game: the stake stays taken", 120, -1, 0, "newgame"},
+        {"after the deciding trick: settled", ref.resultStep + 1, ref.coins, 1, "settled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(KilledAt(dir.path, plan, c.at));
+        const journal::Header h = journal::ReadFile(OpenJournal(dir.path)).header;
+        const int coins = c.coins >= 0 ? c.coins : h.coins - static_cast<int>(h.stake);
+        {
+            headless::HeadlessGame g;
+            Configure(g, dir.path, plan);
+            g.start();
+            WaitExact(1.0);
+            MainScreen* main = RunningMain();
+            ASSERT_TRUE(main);
+            ASSERT_EQ(main->ResumePanel->getScale(), 1.0f);
+            Tap(headless::HeadlessGame::screenCentre(main->NewGameButton));
+            WaitExact(1.0);
+            EXPECT_EQ(RunningMain(), main) << "no table";
+            EXPECT_EQ(main->ResumePanel->getScale(), 0.0f);
+            SettingsStore& s = SettingsStore::shared();
+            EXPECT_EQ(s.getInt(key::TOTALCOINS), coins);
+            EXPECT_EQ(s.getInt(key::GAMEPLAYED), c.played);
+            EXPECT_EQ(s.getInt(key::JOURNALGAME), 0);
+        }
+        const journal::Contents closed = journal::ReadFile(dir.path + "/journals/game-000001.journal");
+        ASSERT_TRUE(closed.ok) << closed.problem;
+        ASSERT_TRUE(closed.Ended());
+        EXPECT_EQ(closed.records.back().args[0], c.end);
+        EXPECT_FALSE(LaunchOnce(dir.path, plan).offered);
+    }
+}
+
+TEST(JournalReplay, EveryKindOfGameReplaysTheSame) {
+    std::map<std::string, int> seen;
+    for (const Plan& plan : Plans()) {
+        TempDir dir;
+        const Outcome ref = PlayFresh(dir.path, plan);
+        ASSERT_TRUE(ref.problem.empty()) << ref.problem;
+        std::ostringstream out, err;
+        ASSERT_EQ(headless::RunReplay(dir.path + "/journals/game-000001.journal", out, err), 0)
+            << err.str() << out.str();
+        const std::string text = out.str();
+        EXPECT_NE(text.find("\"replay\": \"same\""), std::string::npos) << text;
+        seen[plan.mode == 1 ? "hidden" : "cut"] += text.find("\"trump\": \"hidden\"") != std::string::npos ||
+                                                   plan.mode == 2;
+        for (const char* kind : {"\"trump\": \"opened\"", "\"trump\": \"fused\"",
+                                 "\"trump\": \"declared\"", "\"redeal\": true", "\"end\": \"quit\"",
+                                 "\"end\": \"settled\"", "\"result\": "})
+            if (text.find(kind) != std::string::npos) ++seen[kind];
+        // One line per trick played, each with the four cards and the running counts.
+        std::size_t tricks = 0;
+        for (std::size_t at = 0; (at = text.find("\"trick\": ", at)) != std::string::npos; ++at)
+            ++tricks;
+        std::size_t marked = 0;
+        for (const std::string& m : ref.marks) marked += m.find(" trick ") != std::string::npos;
+        EXPECT_EQ(tricks, marked);
+    }
+    for (const char* kind : {"hidden", "cut", "\"trump\": \"opened\"", "\"trump\": \"fused\"",
+                             "\"trump\": \"declared\"", "\"redeal\": true", "\"end\": \"quit\"",
+                             "\"end\": \"settled\"", "\"result\": "})
+        EXPECT_GT(seen[kind], 0) << "no game of the kind " << kind;
 }
 
 }  // namespace
