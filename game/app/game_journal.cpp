@@ -233,6 +233,8 @@ void GameJournal::TableOpening() {
     h.reward = ISREWARDSHOWN;
     h.enter = entrance;
     h.random = Random::shared().state();
+    for (const auto& [k, v] : store.entries())
+        if (k.rfind("OPT", 0) == 0) h.options.emplace_back(k, store.getInt(k));
 
     std::error_code ec;
     fs::create_directories(folder_, ec);
@@ -437,6 +439,7 @@ bool GameJournal::BeginReplay(const journal::Contents& c, Mode mode, float fade)
         store.setInt(key::EFFECTFLAG, h.sound);
         EFFECTFLAG = h.sound;
     }
+    for (const auto& [k, v] : h.options) store.setInt(k, v);
     MODENO = h.mode;
     launchIPhone5_ = IPhone5;
     launchIPhone10_ = IPhone10;
@@ -467,9 +470,12 @@ bool GameJournal::StepTo(Ticks t) {
             Diverge("time moves on while the game is in the background");
             return false;
         }
+        if (d.Speed() == 0) {
+            Diverge("time moves on while the table's clock is held");
+            return false;
+        }
         const Ticks left = t0_ + t - d.now();
-        const double next = d.secondsUntilNextEvent();
-        Ticks step = next < toSeconds(left) ? std::max<Ticks>(toTicks(next), 0) : left;
+        Ticks step = std::min(d.ticksUntilNextEvent(), left);
         if (step == 0 && ++still > 3) step = left;  // events that keep firing in no time
         if (step > 0) still = 0;
         d.advanceTicks(step);

@@ -76,6 +76,22 @@ bool ToFlag(const std::string& s, bool& out) {
     return true;
 }
 
+std::string OptionsLine(const std::vector<std::pair<std::string, int>>& options) {
+    std::string line = "options";
+    for (const auto& [k, v] : options) line += " " + k + "=" + std::to_string(v);
+    return line;
+}
+
+bool ParseOptions(const std::string& text, std::vector<std::pair<std::string, int>>& out) {
+    for (const std::string& w : Words(text)) {
+        const auto eq = w.find('=');
+        int v = 0;
+        if (eq == std::string::npos || eq == 0 || !ToInt(w.substr(eq + 1), v)) return false;
+        out.emplace_back(w.substr(0, eq), v);
+    }
+    return true;
+}
+
 std::string OneLine(std::string s) {
     for (char& c : s)
         if (c == '\n' || c == '\r') c = ' ';
@@ -114,6 +130,7 @@ std::vector<std::string> HeaderLines(const Header& h) {
         "video " + std::string(h.video ? "1" : "0"),
         "reward " + std::string(h.reward ? "1" : "0"),
         "enter " + Number(h.enter),
+        OptionsLine(h.options),
         "random " + h.random,
         "begin",
     };
@@ -209,6 +226,8 @@ Contents Parse(const std::vector<std::string>& lines) {
             good = ToDouble(value, h.enter);
         else if (key == "random")
             h.random = value;
+        else if (key == "options")
+            good = ParseOptions(value, h.options);
         else
             return fail("unknown header line \"" + key + "\"");
         if (!good) return fail("bad header line \"" + line.substr(0, 60) + "\"");
@@ -216,7 +235,7 @@ Contents Parse(const std::vector<std::string>& lines) {
     }
     if (i >= lines.size()) return fail("the header has no end");
     for (const char* key : {"game", "mode", "stake", "coins", "screen", "avatar", "name", "photo",
-                            "sound", "online", "video", "reward", "enter", "random"})
+                            "sound", "online", "video", "reward", "enter", "options", "random"})
         if (!seen.count(key)) return fail(std::string("the header has no \"") + key + "\"");
 
     for (++i; i < lines.size(); ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 // The game journal's format: what a journal file says, read and written. One journal per game
 // on the table: a header with everything the table reads when it is built (format version,
-// mode, stake, balance, layout class, the player's name and picture, the host's answers and the
-// random engine's whole state), then one record per line, each stamped with its moment in
+// mode, stake, balance, layout class, the player's name and picture, the host's answers, the
+// options chosen and the random engine's whole state), then one record per line, each stamped with its moment in
 // engine time (microseconds since the table was built):
 //
 //   inputs   down X Y | move X Y | up X Y        a touch at design coordinates
@@ -44,6 +44,8 @@ struct Header {
     bool reward = false;  // ISREWARDSHOWN: a grant not yet handled
     double enter = -1;    // the fade the table came in with, in seconds; below 0 none
     std::string random;   // the random engine's state (engine::Random::state)
+    // The options panel's choices ("OPT..." keys of the store) the table reads, such as its speed.
+    std::vector<std::pair<std::string, int>> options;
 };
 
 struct Record {

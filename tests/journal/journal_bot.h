@@ -18,6 +18,7 @@ struct Plan {
     int mode = 1;
     bool watchRedeal = false;  // watch the re-deal video (granted) instead of cancelling
     int quitAfterTricks = 0;   // quit through the back key once this many tricks are played
+    bool fast = false;         // the options panel's game speed Fast
 };
 
 inline PlayArea* RunningTable() {
@@ -37,8 +38,7 @@ inline std::uint64_t Mix(std::uint64_t z) {
 // One frame that lands on the next due event (at most a second ahead).
 inline void StepExact() {
     engine::Director& d = engine::Director::shared();
-    const double next = d.secondsUntilNextEvent();
-    engine::Ticks t = next < 1.0 ? engine::toTicks(next) : engine::kTicksPerSecond;
+    const engine::Ticks t = std::min(d.ticksUntilNextEvent(), engine::kTicksPerSecond);
     d.advanceTicks(t < 1 ? 1 : t);
 }
 
@@ -101,10 +101,9 @@ inline void Step(headless::HeadlessGame& g, const Plan& plan) {
 inline void WaitExact(double seconds) {
     engine::Director& d = engine::Director::shared();
     const engine::Ticks end = d.now() + engine::toTicks(seconds);
-    while (d.now() < end) {
-        const double next = d.secondsUntilNextEvent();
-        engine::Ticks t = std::min<engine::Ticks>(
-            end - d.now(), next < 1.0 ? engine::toTicks(next) : engine::kTicksPerSecond);
+    while (d.now() < end && d.Speed() > 0) {
+        const engine::Ticks t =
+            std::min({end - d.now(), d.ticksUntilNextEvent(), engine::kTicksPerSecond});
         d.advanceTicks(t < 1 ? 1 : t);
     }
 }

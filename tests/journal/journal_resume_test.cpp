@@ -62,7 +62,7 @@ std::string OpenJournal(const std::string& dir) {
     return dir + "/journals/open.journal";
 }
 
-void PrepareStore(const std::string& dir) {
+void PrepareStore(const std::string& dir, const Plan& plan) {
     // An installation past its first run: no tutorial offer, no rating prompt.
     SettingsStore store(StorePath(dir));
     store.setBool(key::FIRSTTIME, true);
@@ -73,6 +73,7 @@ void PrepareStore(const std::string& dir) {
     store.setInt(key::EFFECTFLAG, 1);
     store.setBool(key::ISTUTORIAL, true);
     store.setBool(key::ISRATEACTIVE, true);
+    if (plan.fast) store.setInt(key::OPTSPEED, 1);
     store.flush();
 }
 
@@ -115,7 +116,7 @@ void PlayOn(headless::HeadlessGame& g, const Plan& plan, Outcome& out, int killA
 // A game from a fresh store to its end (or to the kill at step killAt).
 Outcome PlayFresh(const std::string& dir, const Plan& plan, int killAt = -1) {
     Outcome out;
-    PrepareStore(dir);
+    PrepareStore(dir, plan);
     headless::HeadlessGame g;
     Configure(g, dir, plan);
     g.start();
@@ -206,6 +207,7 @@ std::vector<Plan> Plans() {
         p.mode = 1 + i % 2;
         p.watchRedeal = i % 4 == 1;
         p.quitAfterTricks = i % 6 == 4 ? 3 + i % 5 : 0;
+        p.fast = i % 3 == 2;
         plans.push_back(p);
     }
     return plans;
@@ -352,7 +354,7 @@ Launch LaunchOnce(const std::string& dir, const Plan& plan, bool tapResume = fal
 }
 
 TEST(JournalResume, AJournalThatCannotBeReplayedIsKeptAsideAndItsStakeGivenBack) {
-    const Plan plan{1003, 1, false, 0};
+    const Plan plan{1003, 1, false, 0, false};
     struct Case {
         const char* name;
         void (*damage)(const std::string& path);
@@ -413,7 +415,7 @@ TEST(JournalResume, AJournalThatCannotBeReplayedIsKeptAsideAndItsStakeGivenBack)
 }
 
 TEST(JournalResume, NewGameEndsTheGameAsTheQuitPopupDoesAndPaysADecidedOne) {
-    const Plan plan{1006, 2, false, 0};
+    const Plan plan{1006, 2, false, 0, true};
     Outcome ref;
     {
         TempDir dir;
