@@ -233,8 +233,10 @@ void GameJournal::TableOpening() {
     h.reward = ISREWARDSHOWN;
     h.enter = entrance;
     h.random = Random::shared().state();
+    // The options panel's choices, the computer seats' levels among them.
     for (const auto& [k, v] : store.entries())
-        if (k.rfind("OPT", 0) == 0) h.options.emplace_back(k, store.getInt(k));
+        if (k.rfind("OPT", 0) == 0 || k == key::PARTNERLEVEL || k == key::OPPONENTLEVEL)
+            h.options.emplace_back(k, store.getInt(k));
 
     std::error_code ec;
     fs::create_directories(folder_, ec);

@@ -44,7 +44,8 @@ struct Header {
     bool reward = false;  // ISREWARDSHOWN: a grant not yet handled
     double enter = -1;    // the fade the table came in with, in seconds; below 0 none
     std::string random;   // the random engine's state (engine::Random::state)
-    // The options panel's choices ("OPT..." keys of the store) the table reads, such as its speed.
+    // The options panel's choices the table reads ("OPT..." keys of the store, such as its speed,
+    // and the computer seats' levels, PARTNERLEVEL and OPPONENTLEVEL).
     std::vector<std::pair<std::string, int>> options;
 };
 

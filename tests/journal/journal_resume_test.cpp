@@ -74,6 +74,7 @@ void PrepareStore(const std::string& dir, const Plan& plan) {
     store.setBool(key::ISTUTORIAL, true);
     store.setBool(key::ISRATEACTIVE, true);
     if (plan.fast) store.setInt(key::OPTSPEED, 1);
+    if (plan.seed % 5 == 3) store.setInt(key::OPPONENTLEVEL, 1);  // Hard opponents
     store.flush();
 }
 
