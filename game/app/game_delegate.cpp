@@ -240,3 +240,7 @@ void GameDelegate::ShareAppNow() {
 
 // Hosts make the game's application object through this one function.
 engine::Application* CreateVeskaApplication() { return new GameDelegate; }
+
+bool WatchVeskaJournal(const std::string& path, std::string* error) {
+    return GameJournal::Shared().Watch(path, false, error);
+}

@@ -11,6 +11,6 @@
 int StoredStake();
 
 // Adds `amount` to the int under `key` (held within int), flushes, and answers the new value.
-// The same without the flush, for changes that must reach the file together.
-int SumStored(const char* key, long long amount);
 int AddToStored(const char* key, long long amount);
+// The same without the flush, for changes that must reach the file together in one flush.
+int SumStored(const char* key, long long amount);

@@ -75,3 +75,8 @@ class DemoApplication : public Application {
 engine::Application* CreateVeskaApplication() {
     return new DemoApplication;
 }
+
+bool WatchVeskaJournal(const std::string&, std::string* error) {
+    if (error) *error = "the demo table plays no journals";
+    return false;
+}

@@ -101,7 +101,6 @@ KeyCode PlayKey(SDL_Keycode sym) {
     return KeyCode::Other;
 }
 
-
 std::string assetDirFor(const Options& o) {
     if (!o.assetDir.empty()) return o.assetDir;
     if (const char* env = std::getenv("VESKA_ASSET_DIR"); env && *env) return env;
@@ -129,6 +128,11 @@ bool saveShot(const GlRenderer& renderer, const std::string& file) {
 class Host {
   public:
     explicit Host(const Options& o) : options_(o) { context_.makeCurrent(); }
+    ~Host() {
+        if (scratchDir_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(scratchDir_, ec);
+    }
     int run();
 
   private:
@@ -145,7 +149,7 @@ class Host {
 
     Options options_;
     engine::Context context_;  // the game's engine: made first, goes last
-    FolderLock dataLock_;  // held for the whole run
+    FolderLock dataLock_;      // held for the whole run
     std::unique_ptr<SdlGlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<DesktopServices> services_;
@@ -161,6 +165,7 @@ class Host {
     bool pausedByVideo_ = false;
     bool mouseDown_ = false;
     int exitCode_ = 0;
+    std::string scratchDir_;  // a replay's own data folder, removed at the end
 };
 
 bool Host::setUp() {
@@ -173,6 +178,20 @@ bool Host::setUp() {
             return false;
         }
         script_ = std::move(*script);
+    }
+
+    // A replay plays on a folder of its own: the player's store, coins and journals stay as they
+    // are.
+    if (!options_.replay.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "veska-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "veska: cannot make a folder for the replay\n");
+            exitCode_ = 1;
+            return false;
+        }
+        scratchDir_ = pattern;
+        options_.dataDir = pattern;
     }
 
     // Files: pictures and sounds from the asset folder, the store and photos in the data folder.
@@ -267,6 +286,15 @@ bool Host::setUp() {
         std::fprintf(stderr, "veska: the game did not start\n");
         exitCode_ = 1;
         return false;
+    }
+    if (!options_.replay.empty()) {
+        std::string problem;
+        if (!WatchVeskaJournal(options_.replay, &problem)) {
+            std::fprintf(stderr, "veska: cannot replay %s: %s\n", options_.replay.c_str(),
+                         problem.c_str());
+            exitCode_ = 2;
+            return false;
+        }
     }
     return true;
 }

@@ -74,6 +74,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
         ->type_name("FILE.png")
         ->check([](const std::string& s) { return s.empty() ? "needs a file name" : ""; });
     app.add_flag("--hidden", o.hidden, "no visible window (tests)");
+    app.add_option("--replay", o.replay,
+                   "plays a game journal on screen, on a scratch data folder (the player's "
+                   "coins stay as they are)")
+        ->type_name("FILE")
+        ->check([](const std::string& s) { return s.empty() ? "needs a file" : ""; });
 
     const int code = cli::Parse(app, args, out, err);
     if (code < 0 && !o.screenshot.empty() && frames->count() == 0 && o.script.empty()) {

@@ -21,6 +21,7 @@ struct Options {
     int frames = 0;          // > 0: stop after this many frames
     std::string screenshot;  // with frames: the last frame as PNG
     bool hidden = false;     // no visible window (tests)
+    std::string replay;      // a game journal played on screen, on a scratch data folder
 };
 
 // Reads the arguments after the program name. nullopt when the program should stop with

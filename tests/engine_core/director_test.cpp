@@ -201,5 +201,46 @@ TEST(DirectorView, FramePixelsStretchToDesignUnits) {
     Director::shared().reset();
 }
 
+// advanceTicks moves the game's clock by exactly its ticks at any speed (a held clock stays);
+// the frame hook may take a frame and drive time itself; the input observer sees every input
+// and may drop it.
+TEST_F(DirectorTest, ExactFramesFrameHookAndInputObserver) {
+    Made a = makeScreen();
+    Director& d = Director::shared();
+    d.runWithScene(a.scene);
+    d.advance(0);
+    for (int speed : {1, 2, 0}) {
+        a.scene->setSpeed(speed);
+        const Ticks before = d.now();
+        d.advanceTicks(333'333);
+        EXPECT_EQ(d.now() - before, speed == 0 ? 0 : 333'333) << "speed " << speed;
+    }
+    a.scene->setSpeed(1);
+
+    int offered = 0;
+    d.setFrameHook([&](double) {
+        ++offered;
+        d.advanceTicks(10);  // not offered to the hook again
+        return true;
+    });
+    const Ticks before = d.now();
+    d.advance(1.0);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(d.now() - before, 10) << "the hook took the frame";
+    d.setFrameHook(nullptr);
+
+    std::vector<Director::InputKind> seen;
+    d.setInputObserver([&](const Director::Input& in) {
+        seen.push_back(in.kind);
+        return in.kind != Director::InputKind::TouchDown;  // touches are dropped
+    });
+    tap();
+    d.keyReleased(KeyCode::Back);
+    EXPECT_EQ(seen, (std::vector<Director::InputKind>{Director::InputKind::TouchDown,
+                                                       Director::InputKind::TouchUp,
+                                                       Director::InputKind::KeyReleased}));
+    EXPECT_EQ(a.screen->touches, 0) << "a dropped touch reaches nobody";
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -51,10 +51,10 @@ inline void Tap(engine::Vec2 p) {
 inline bool Act(headless::HeadlessGame& g, const Plan& plan) {
     PlayArea* t = RunningTable();
     if (!t) return false;
-    const std::uint64_t h =
-        Mix(plan.seed * 0x9E3779B97F4A7C15ull +
-            static_cast<std::uint64_t>(t->State().HandCount * 64 + t->State().TurnCount * 8) +
-            static_cast<std::uint64_t>(t->myCardCount()) * 4096 + (t->isRedealShown() ? 1u << 20 : 0));
+    const std::uint64_t h = Mix(
+        plan.seed * 0x9E3779B97F4A7C15ull +
+        static_cast<std::uint64_t>(t->State().HandCount * 64 + t->State().TurnCount * 8) +
+        static_cast<std::uint64_t>(t->myCardCount()) * 4096 + (t->isRedealShown() ? 1u << 20 : 0));
     switch (t->WaitingFor()) {
         case PlayArea::Waiting::CardTap:
             if (plan.quitAfterTricks > 0 && t->State().HandCount >= plan.quitAfterTricks) {

@@ -457,7 +457,8 @@ TEST(JournalResume, NewGameEndsTheGameAsTheQuitPopupDoesAndPaysADecidedOne) {
             EXPECT_EQ(s.getInt(key::GAMEPLAYED), c.played);
             EXPECT_EQ(s.getInt(key::JOURNALGAME), 0);
         }
-        const journal::Contents closed = journal::ReadFile(dir.path + "/journals/game-000001.journal");
+        const journal::Contents closed =
+            journal::ReadFile(dir.path + "/journals/game-000001.journal");
         ASSERT_TRUE(closed.ok) << closed.problem;
         ASSERT_TRUE(closed.Ended());
         EXPECT_EQ(closed.records.back().args[0], c.end);
@@ -476,11 +477,11 @@ TEST(JournalReplay, EveryKindOfGameReplaysTheSame) {
             << err.str() << out.str();
         const std::string text = out.str();
         EXPECT_NE(text.find("\"replay\": \"same\""), std::string::npos) << text;
-        seen[plan.mode == 1 ? "hidden" : "cut"] += text.find("\"trump\": \"hidden\"") != std::string::npos ||
-                                                   plan.mode == 2;
-        for (const char* kind : {"\"trump\": \"opened\"", "\"trump\": \"fused\"",
-                                 "\"trump\": \"declared\"", "\"redeal\": true", "\"end\": \"quit\"",
-                                 "\"end\": \"settled\"", "\"result\": "})
+        seen[plan.mode == 1 ? "hidden" : "cut"] +=
+            text.find("\"trump\": \"hidden\"") != std::string::npos || plan.mode == 2;
+        for (const char* kind :
+             {"\"trump\": \"opened\"", "\"trump\": \"fused\"", "\"trump\": \"declared\"",
+              "\"redeal\": true", "\"end\": \"quit\"", "\"end\": \"settled\"", "\"result\": "})
             if (text.find(kind) != std::string::npos) ++seen[kind];
         // One line per trick played, each with the four cards and the running counts.
         std::size_t tricks = 0;
