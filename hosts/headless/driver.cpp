@@ -67,7 +67,6 @@ bool Driver::run(const Command& c) {
             break;
         case Word::Start:
             beforeStart(cmd);
-            pendingOpen();
             if (render_) {
                 engine::Size f = engine::Director::shared().getFrameSize();
                 std::string error;
@@ -130,7 +129,7 @@ bool Driver::run(const Command& c) {
             break;
         }
         case Word::Settings:
-            pendingOpen();
+            game_.openStore();  // before start: the store file chosen so far
             std::cout << game_.settingsJson() << "\n";
             break;
         case Word::Globals:
@@ -172,15 +171,9 @@ void Driver::beforeStart(const std::string& cmd) {
 void Driver::afterStart(const std::string& cmd) {
     if (!game_.started()) throw DriverError{cmd + " needs start first"};
 }
-void Driver::pendingOpen() {
-    if (!opened_) {
-        engine::SettingsStore::shared().open(game_.storePath());
-        opened_ = true;
-    }
-}
 void Driver::set(const Command& c) {
     beforeStart("set");
-    pendingOpen();
+    game_.openStore();
     auto& store = engine::SettingsStore::shared();
     std::visit(
         [&](const auto& v) {

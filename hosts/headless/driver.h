@@ -33,15 +33,12 @@ class Driver {
     static engine::Vec2 point(const script::Command& c);
     void beforeStart(const std::string& cmd);
     void afterStart(const std::string& cmd);
-    // `set` and `settings` before start work on the store file chosen so far.
-    void pendingOpen();
     void set(const script::Command& c);
 
     engine::FolderLock storeLock_;  // of the folder `store` named
     HeadlessGame game_;
     bool render_ = false;
     std::unique_ptr<OffscreenRender> gl_;
-    bool opened_ = false;
 };
 
 // Runs a whole script on a fresh game. 0 at its end or at `quit`; 2 after printing

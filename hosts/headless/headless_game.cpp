@@ -147,6 +147,7 @@ void HeadlessGame::setFrame(float width, float height) {
 
 void HeadlessGame::setStorePath(const std::string& path) {
     storePath_ = path;
+    storeOpen_ = false;
     if (!dataFolderChosen_) {
         const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
         dataFolder_ = folder.string();
@@ -163,9 +164,16 @@ void HeadlessGame::setSeed(std::uint64_t seed) {
     Random::shared().seed(seed);
 }
 
-void HeadlessGame::start() {
+void HeadlessGame::openStore() {
+    if (storeOpen_) return;
     auto use = enter();
     SettingsStore::shared().open(storePath());
+    storeOpen_ = true;
+}
+
+void HeadlessGame::start() {
+    auto use = enter();
+    openStore();
     // The journals (and photos) go into the data folder: the store's folder unless one was named.
     if (dataFolder_ != tempDir_) {
         std::error_code ec;

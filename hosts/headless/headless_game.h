@@ -58,6 +58,9 @@ class HeadlessGame {
     engine::NullRenderer& renderer() { return renderer_; }
     // The settings file's path; the default one's folder is made on the first call.
     const std::string& storePath();
+    // Opens the settings file, once: start opens it unless a tool did before. A second open
+    // of a damaged store would find it already kept aside and start empty.
+    void openStore();
 
     // Runs start-up: the first screen is up after the first frame.
     void start();
@@ -105,8 +108,9 @@ class HeadlessGame {
     ScriptedHost host_;
     std::unique_ptr<GameDelegate> app_;
     std::string storePath_;
-    std::string tempDir_;    // the game's own folder, made when first needed
+    std::string tempDir_;  // the game's own folder, made when first needed
     bool tempMade_ = false;
+    bool storeOpen_ = false;
     std::string dataFolder_;
     bool dataFolderChosen_ = false;
     bool started_ = false;

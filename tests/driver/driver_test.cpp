@@ -207,6 +207,33 @@ TEST(Driver, DoublesJsonCannotHoldPrintAsTheStoreFileSpellsThem) {
     std::filesystem::remove_all(dir);
 }
 
+// A store cut short with no backup: what can be read of it is kept and the game says so,
+// whether the script looks at the store before start or not (the store is opened once: a
+// second open would find the damaged file already kept aside and start empty).
+TEST(Driver, AStoreCutShortKeepsWhatCanBeRead) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("veska-driver-cut-" + std::to_string(::getpid()));
+    const std::string whole = engine::encodeSettings(
+        {{"FIRSTTIME", true}, {"TOTALCOINS", 777}, {"ZZZ", std::string("cut here")}});
+    for (const char* before : {"", "settings\n", "set NOTE text x\n"}) {
+        SCOPED_TRACE(before);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const auto store = dir / "settings.veska";
+        std::ofstream(store) << whole.substr(0, whole.find("cut here"));
+        DriverRun r =
+            drive("store " + store.string() + "\n" + before + "start\nwait 1\ndump\nsettings\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_GE(r.lines.size(), 2u);
+        bool told = false;
+        for (const auto& n : at(r.lines[r.lines.size() - 2], "nodes"))
+            told |= at(n, "text").get<std::string>().starts_with("Your saved game was damaged!");
+        EXPECT_TRUE(told) << "the main screen says so";
+        EXPECT_EQ(at(at(r.lines.back(), "TOTALCOINS"), "value").get<double>(), 777);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Driver, AStoreFileCarriesOverToTheNextLaunch) {
     auto store = std::filesystem::temp_directory_path() /
                  ("veska-driver-store-" + std::to_string(::getpid()));
