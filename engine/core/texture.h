@@ -67,7 +67,7 @@ class Texture : public Ref {
     bool isCached() const { return cached_; }
 
     // Renderer-owned data (e.g. an atlas slot). The renderer that set it frees it.
-    mutable std::uintptr_t rendererHandle = 0;
+    mutable std::uint64_t rendererHandle = 0;
     mutable std::uint64_t rendererVersion = 0;
 
   private:

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/io/file_utils.h"
+#include "engine/io/number_text.h"
 #include "engine/io/utf8.h"
 
 namespace engine {
@@ -52,8 +53,7 @@ bool parseDouble(std::string_view text, double& out) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    return textToDouble(text, out);
 }
 
 std::int64_t doubleToInt64(double d) {
@@ -74,9 +74,7 @@ std::string Value::asString() const {
     if (auto* s = std::get_if<std::string>(&data)) return *s;
     if (auto* i = std::get_if<std::int64_t>(&data)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&data)) {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);  // shortest exact form
-        return ec == std::errc() ? std::string(buf, end) : std::string();
+        return doubleToText(*d);
     }
     if (auto* b = std::get_if<bool>(&data)) return *b ? "true" : "false";
     return {};

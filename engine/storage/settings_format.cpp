@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "engine/io/json_string.h"
+#include "engine/io/number_text.h"
 #include "engine/storage/settings_store.h"
 
 namespace engine {
@@ -42,9 +43,7 @@ std::uint32_t crc32(std::string_view data) {
 }
 
 std::string formatDouble(double d) {
-    char buf[40];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);  // shortest exact form
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    return engine::doubleToText(d);
 }
 
 // Reads a JSON string literal at s[pos]; leaves pos after its closing quote.
@@ -72,8 +71,7 @@ bool parseEntry(std::string_view line, std::string& key, SettingValue& value) {
         value = i;
     } else if (type == "double") {
         double d = 0;
-        auto [end, ec] = std::from_chars(b, e, d);
-        if (ec != std::errc() || end != e) return false;
+        if (!engine::textToDouble(rest, d)) return false;
         value = d;
     } else if (type == "text") {
         std::string text;

@@ -14,6 +14,7 @@
 
 #include "engine/context/internal/services.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/number_text.h"
 
 namespace engine {
 
@@ -126,8 +127,7 @@ bool textToDouble(const std::string& s, double& out) {
     while (b < e && *b == ' ') ++b;
     while (e > b && e[-1] == ' ') --e;
     if (b < e && *b == '+') ++b;
-    auto [end, ec] = std::from_chars(b, e, out);
-    return b < e && ec == std::errc() && end == e;
+    return b < e && engine::textToDouble(std::string_view(b, static_cast<std::size_t>(e - b)), out);
 }
 
 }  // namespace
@@ -258,9 +258,7 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
     if (auto* s = std::get_if<std::string>(v)) return *s;
     if (auto* i = std::get_if<int>(v)) return std::to_string(*i);
     if (auto* b = std::get_if<bool>(v)) return *b ? "true" : "false";
-    char buf[40];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(*v));
-    return ec == std::errc() ? std::string(buf, end) : fallback;
+    return doubleToText(std::get<double>(*v));
 }
 
 void SettingsStore::set(const std::string& key, SettingValue value) {
@@ -314,6 +312,7 @@ bool SettingsStore::flush() {
     }
     onDisk_ = std::move(content);
     dirty_ = false;
+    if (written_) written_();
     return true;
 }
 

@@ -9,6 +9,7 @@
 // the backup is damaged too, the entries that can still be read of the two are.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ class SettingsStore {
     // Writes the store to its file if it changed. False (with one line on stderr) when it
     // could not be written, or when the store has no file.
     bool flush();
+    // Called after each flush that wrote the file (the browser copies its files to lasting
+    // storage then). One listener; an empty one stops it.
+    void setWrittenListener(std::function<void()> listener) { written_ = std::move(listener); }
 
     // The current engine context's store; hosts and tests point it at a file with open().
     static SettingsStore& shared();
@@ -90,6 +94,7 @@ class SettingsStore {
     std::string onDisk_;         // what the store file holds now ("" when absent)
     std::string backupOnDisk_;   // what the backup file holds ("" when absent or unknown)
     bool mainKeptAside_ = true;  // false when a damaged store could not be moved aside
+    std::function<void()> written_;
 };
 
 // Serialisation, exposed for tests and tools that inspect store files.

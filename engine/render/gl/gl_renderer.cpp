@@ -227,7 +227,7 @@ GlRenderer::AtlasStats GlRenderer::atlasStats() const {
 
 GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
-    std::uintptr_t handle = texture->rendererHandle;
+    std::uint64_t handle = texture->rendererHandle;
     Slot* slot = nullptr;
     if ((handle >> 32) == epoch_ && (handle & 0xffffffffu) != 0) {
         std::size_t index = (handle & 0xffffffffu) - 1;
@@ -322,7 +322,7 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
         return nullptr;
     }
     texture.rendererHandle =
-        (static_cast<std::uintptr_t>(epoch_) << 32) | static_cast<std::uintptr_t>(slots_.size());
+        (static_cast<std::uint64_t>(epoch_) << 32) | static_cast<std::uint64_t>(slots_.size());
     return &placed;
 }
 
