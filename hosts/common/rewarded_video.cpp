@@ -1,6 +1,6 @@
-#include "hosts/desktop/services/rewarded_video.h"
+#include "hosts/common/rewarded_video.h"
 
-namespace desktop {
+namespace hosts {
 
 void RewardedVideo::update(double dt) {
     if (showing_) {
@@ -37,4 +37,4 @@ bool RewardedVideo::takeGrant() {
     return g;
 }
 
-}  // namespace desktop
+}  // namespace hosts

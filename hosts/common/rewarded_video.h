@@ -1,12 +1,12 @@
 #pragma once
-// The desktop's stand-in for rewarded videos: no advertising network, just a full-window
-// countdown clearly labelled as a stand-in. A video is "loaded" a few seconds after start and
+// The stand-in for rewarded videos on the desktop and in the browser: no advertising network,
+// just a full-window countdown clearly labelled as a stand-in. A video is "loaded" a few seconds after start and
 // after each showing; showing one pauses the game; watching to the end makes the next grant
 // query answer true once; closing it early grants nothing.
 
 #include <functional>
 
-namespace desktop {
+namespace hosts {
 
 class RewardedVideo {
   public:
@@ -40,4 +40,4 @@ class RewardedVideo {
     double playLeft_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace hosts

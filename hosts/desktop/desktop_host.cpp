@@ -333,7 +333,7 @@ void Host::background(bool minimised) {
 
 void Host::handle(const SDL_Event& e) {
     Director& d = Director::shared();
-    RewardedVideo& video = services_->video();
+    hosts::RewardedVideo& video = services_->video();
     switch (e.type) {
         case SDL_QUIT:
             quit();

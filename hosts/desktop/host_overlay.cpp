@@ -68,7 +68,7 @@ Rect HostOverlay::closeButton(Size d) const {
 }
 
 void HostOverlay::layout(Size d) {
-    RewardedVideo& video = services_.video();
+    hosts::RewardedVideo& video = services_.video();
     video_->setVisible(video.showing());
     if (video.showing()) {
         videoBackdrop_->setContentSize(d);

@@ -25,6 +25,7 @@
 #include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/screens/navigation.h"
+#include "hosts/common/scene_json.h"
 
 namespace headless {
 
@@ -269,44 +270,6 @@ void HeadlessGame::drawFrame() {
 
 namespace {
 
-std::string num(double v) {
-    if (std::fabs(v) < 5e-5) v = 0;  // no "-0"
-    std::ostringstream o;
-    o.precision(10);
-    o << std::round(v * 10000) / 10000;
-    return o.str();
-}
-
-void dumpNode(const Node* n, const Node* parent, bool stencil, std::ostringstream& out,
-              bool& first) {
-    if (!first) out << ", ";
-    first = false;
-    Affine world = n->nodeToWorldTransform();
-    if (stencil && parent) world = parent->nodeToWorldTransform() * n->nodeToParentTransform();
-    Vec2 pos = parent ? (stencil ? parent->convertToWorldSpace(n->getPosition())
-                                 : n->getParent()->convertToWorldSpace(n->getPosition()))
-                      : n->getPosition();
-    Size cs = n->getContentSize();
-    Rect box = world.applyToRect({0, 0, cs.width, cs.height});
-    out << "{\"type\": " << JsonQuote(n->typeName())
-        << ", \"file\": " << JsonQuote(n->describeFile())
-        << ", \"text\": " << JsonQuote(n->describeText()) << ", \"x\": " << num(pos.x)
-        << ", \"y\": " << num(pos.y) << ", \"box\": [" << num(box.minX()) << ", " << num(box.minY())
-        << ", " << num(box.maxX()) << ", " << num(box.maxY())
-        << "], \"sx\": " << num(n->getScaleX()) << ", \"sy\": " << num(n->getScaleY())
-        << ", \"rot\": " << num(n->getRotation())
-        << ", \"opacity\": " << static_cast<int>(n->getOpacity())
-        << ", \"visible\": " << (n->isVisible() ? "true" : "false")
-        << ", \"shown\": " << (n->isShown() ? "true" : "false") << ", \"tag\": " << n->getTag()
-        << ", \"z\": " << n->getLocalZOrder() << ", \"id\": " << n->id()
-        << ", \"parent\": " << (parent ? std::to_string(parent->id()) : "null");
-    if (stencil) out << ", \"stencil\": true";
-    out << "}";
-    if (auto* clip = dynamic_cast<const ClippingNode*>(n); clip && clip->getStencil())
-        dumpNode(clip->getStencil(), n, true, out, first);
-    for (const Node* c : n->sortedChildren()) dumpNode(c, n, false, out, first);
-}
-
 void collect(Node* n, const std::function<bool(Node*)>& match, std::vector<Node*>& out) {
     if (match(n)) out.push_back(n);
     for (Node* c : n->sortedChildren()) collect(c, match, out);
@@ -316,51 +279,12 @@ void collect(Node* n, const std::function<bool(Node*)>& match, std::vector<Node*
 
 std::string HeadlessGame::dumpJson() const {
     auto use = enter();
-    std::ostringstream out;
-    Director& d = Director::shared();
-    Scene* scene = d.getRunningScene();
-    out << "{\"scene\": " << JsonQuote(scene ? scene->screenName() : "") << ", \"stack\": [";
-    auto stack = d.sceneStack();
-    for (std::size_t i = 0; i < stack.size(); ++i)
-        out << (i ? ", " : "") << JsonQuote(stack[i]->screenName());
-    out << "], \"nodes\": [";
-    bool first = true;
-    if (scene) dumpNode(scene, nullptr, false, out, first);
-    out << "]}";
-    return out.str();
+    return hosts::sceneJson();
 }
 
 std::string HeadlessGame::settingsJson() const {
     auto use = enter();
-    std::ostringstream out;
-    out << "{";
-    bool first = true;
-    for (const auto& [k, v] : SettingsStore::shared().entries()) {
-        out << (first ? "" : ", ") << JsonQuote(k)
-            << ": {\"type\": " << JsonQuote(settingTypeName(v)) << ", \"value\": ";
-        first = false;
-        if (auto* b = std::get_if<bool>(&v)) {
-            out << (*b ? "true" : "false");
-        } else if (auto* i = std::get_if<int>(&v)) {
-            out << *i;
-        } else if (auto* dv = std::get_if<double>(&v)) {
-            // JSON has no NaN or infinity, yet an intact store file can hold them (the line
-            // double "K" nan): those print as the file spells them, as text.
-            if (std::isfinite(*dv)) {
-                std::ostringstream o;
-                o.precision(17);
-                o << *dv;
-                out << o.str();
-            } else {
-                out << JsonQuote(std::isnan(*dv) ? "nan" : *dv > 0 ? "inf" : "-inf");
-            }
-        } else {
-            out << JsonQuote(std::get<std::string>(v));
-        }
-        out << "}";
-    }
-    out << "}";
-    return out.str();
+    return hosts::settingsJson();
 }
 
 std::string HeadlessGame::soundsJson() {

@@ -13,6 +13,7 @@
 #include "engine/bridge/host_registry.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/image.h"
+#include "hosts/common/photo_save.h"
 #include "hosts/desktop/options.h"
 #include "hosts/desktop/script.h"
 #include "hosts/desktop/sdl_audio.h"
@@ -87,14 +88,14 @@ TEST_F(DesktopServicesTest, RewardedVideoGrantsOnceForAVideoWatchedToTheEnd) {
     services->video().onStart = [&] { ++starts; };
     services->video().onEnd = [&] { ++ends; };
     EXPECT_FALSE(ask(kAd, "IsRewardedLoaded"));
-    services->update(RewardedVideo::kLoadSeconds + 0.1);
+    services->update(hosts::RewardedVideo::kLoadSeconds + 0.1);
     ASSERT_TRUE(ask(kAd, "IsRewardedLoaded"));
 
     bridge::callStaticVoid(kAd, "ShowRewardedVideoAd", "()V");
     EXPECT_TRUE(services->video().showing());
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(ask(kAd, "IsRewardedLoaded"));
-    services->update(RewardedVideo::kLengthSeconds - 1);
+    services->update(hosts::RewardedVideo::kLengthSeconds - 1);
     EXPECT_FALSE(ask(kAd, "ISREWARDGRANT")) << "not before the end";
     services->update(1.1);
     EXPECT_FALSE(services->video().showing());
@@ -104,7 +105,7 @@ TEST_F(DesktopServicesTest, RewardedVideoGrantsOnceForAVideoWatchedToTheEnd) {
 
     // The next one loads by itself; closing it early pays nothing.
     EXPECT_FALSE(ask(kAd, "IsRewardedLoaded"));
-    services->update(RewardedVideo::kLoadSeconds + 0.1);
+    services->update(hosts::RewardedVideo::kLoadSeconds + 0.1);
     bridge::callStaticVoid(kAd, "ShowRewardedVideoAd", "()V");
     services->update(2);
     services->video().closeEarly();
@@ -145,8 +146,8 @@ TEST_F(DesktopServicesTest, PhotoIsCheckedScaledSavedAndReported) {
     EXPECT_EQ(fs::path(saved).parent_path(), dir / "photos");
     auto back = engine::decodeImageFile(saved);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->width, PhotoImport::kMaxSide);
-    EXPECT_EQ(back->height, PhotoImport::kMaxSide / 2);
+    EXPECT_EQ(back->width, hosts::kPhotoMaxSide);
+    EXPECT_EQ(back->height, hosts::kPhotoMaxSide / 2);
 
     // A second photo gets its own file: the first stays valid for the stored path.
     std::string again = services->photos().importFileNow(input.string());

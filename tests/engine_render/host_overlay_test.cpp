@@ -43,13 +43,13 @@ class HostOverlayTest : public GlTest {
 
 TEST_F(HostOverlayTest, StandInVideoCoversTheGameUntilItEnds) {
     EXPECT_GT(share(frame(), red), 0.99);
-    services->update(desktop::RewardedVideo::kLoadSeconds + 0.1);
+    services->update(hosts::RewardedVideo::kLoadSeconds + 0.1);
     ASSERT_TRUE(services->video().show());
     Image shown = frame();
     EXPECT_LT(share(shown, red), 0.05) << "the game must not show through the video";
     // The countdown and labels: light text on the dark backdrop.
     EXPECT_GT(share(shown, [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 200; }), 0.005);
-    services->update(desktop::RewardedVideo::kLengthSeconds + 0.1);
+    services->update(hosts::RewardedVideo::kLengthSeconds + 0.1);
     EXPECT_GT(share(frame(), red), 0.99);
 }
 

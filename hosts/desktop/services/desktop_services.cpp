@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <ctime>
 
-#include "hosts/desktop/services/host_names.h"
+#include "hosts/common/host_names.h"
 #include "hosts/desktop/services/spawn.h"
 
 namespace desktop {
 
 using engine::bridge::Arg;
+using hosts::kGamePage;
+using hosts::kHostPackage;
 
 namespace {
 std::string textArg(std::span<const Arg> args, std::size_t i) {

@@ -10,7 +10,7 @@
 #include "engine/core/application.h"
 #include "hosts/desktop/services/notices.h"
 #include "hosts/desktop/services/photo_import.h"
-#include "hosts/desktop/services/rewarded_video.h"
+#include "hosts/common/rewarded_video.h"
 
 namespace desktop {
 
@@ -33,7 +33,7 @@ class DesktopServices : public engine::HostServices {
     // F2: switches the pretend connection and says which it is now.
     void toggleOnline();
 
-    RewardedVideo& video() { return video_; }
+    hosts::RewardedVideo& video() { return video_; }
     Notices& notices() { return notices_; }
     PhotoImport& photos() { return photos_; }
 
@@ -48,7 +48,7 @@ class DesktopServices : public engine::HostServices {
     void notify(const std::string& text);
 
     bool online_;
-    RewardedVideo video_;
+    hosts::RewardedVideo video_;
     Notices notices_;
     PhotoImport photos_;
     std::string lastNotification_;

@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "engine/bridge/bridge.h"
-#include "engine/io/image.h"
-#include "hosts/desktop/services/host_names.h"
+#include "hosts/common/photo_save.h"
 #include "hosts/desktop/services/spawn.h"
 
 namespace desktop {
@@ -70,32 +68,6 @@ void PhotoImport::poll() {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !answer_.empty()) importFile(answer_);
 }
 
-PhotoImport::Converted PhotoImport::convert(const std::string& path, const std::string& photoDir,
-                                            unsigned n) {
-    Converted c;
-    c.name = std::filesystem::path(path).filename().string();
-    engine::ImageLimits limits;
-    limits.maxWidth = limits.maxHeight = 12000;
-    limits.maxBytes = std::size_t{256} << 20;
-    std::optional<engine::Image> image = engine::decodeImageFile(path, limits, &c.error);
-    if (!image) {
-        c.unreadable = true;
-        return c;
-    }
-    engine::Image small = engine::scaleDown(*image, kMaxSide);
-    image.reset();
-    std::error_code ec;
-    std::filesystem::create_directories(photoDir, ec);
-    auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
-    std::string out = (std::filesystem::path(photoDir) /
-                       ("photo-" + std::to_string(stamp) + "-" + std::to_string(n) + ".png"))
-                          .string();
-    if (engine::encodePng(small, out, &c.error)) c.saved = out;
-    return c;
-}
-
 std::string PhotoImport::finish(Converted c) {
     if (c.unreadable) {
         std::fprintf(stderr, "[photo] %s\n", c.error.c_str());
@@ -108,20 +80,12 @@ std::string PhotoImport::finish(Converted c) {
                       (std::filesystem::path(dataDir_) / "photos").string());
         return {};
     }
-    if (!engine::bridge::deliverNativeCallback(std::string(kHostPackage) + "ImagePicker",
-                                               "onImageSaved", c.saved)) {
-        // Nobody will store it: the copy would only take room.
-        std::fprintf(stderr, "[photo] the game is not listening for a picture; %s is dropped\n",
-                     c.name.c_str());
-        std::error_code ec;
-        std::filesystem::remove(c.saved, ec);
-        return {};
-    }
-    return c.saved;
+    return hosts::deliverPhoto(c) ? c.saved : std::string();
 }
 
 std::string PhotoImport::importFileNow(const std::string& path) {
-    return finish(convert(path, (std::filesystem::path(dataDir_) / "photos").string(), saved_++));
+    return finish(
+        hosts::convertPhoto(path, (std::filesystem::path(dataDir_) / "photos").string(), saved_++));
 }
 
 void PhotoImport::importFile(const std::string& path) {
@@ -129,7 +93,7 @@ void PhotoImport::importFile(const std::string& path) {
         next_ = path;  // after the one being read; a later drop replaces it
         return;
     }
-    pending_ = std::async(std::launch::async, &PhotoImport::convert, path,
+    pending_ = std::async(std::launch::async, &hosts::convertPhoto, path,
                           (std::filesystem::path(dataDir_) / "photos").string(), saved_++);
 }
 

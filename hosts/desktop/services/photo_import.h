@@ -14,14 +14,13 @@
 #include <future>
 #include <string>
 
+#include "hosts/common/photo_save.h"
 #include "hosts/desktop/services/notices.h"
 
 namespace desktop {
 
 class PhotoImport {
   public:
-    static constexpr int kMaxSide = 512;
-
     PhotoImport(std::string dataDir, Notices& notices);
     ~PhotoImport();
     PhotoImport(const PhotoImport&) = delete;
@@ -40,14 +39,7 @@ class PhotoImport {
     std::string importFileNow(const std::string& path);
 
   private:
-    struct Converted {
-        std::string name;         // the file's name, for the notices
-        std::string saved;        // the PNG written, "" when none was
-        std::string error;        // for the log, when none was
-        bool unreadable = false;  // not a picture we can read (else: it could not be saved)
-    };
-    // Decodes, shrinks and saves; touches nothing but the file system (any thread).
-    static Converted convert(const std::string& path, const std::string& photoDir, unsigned n);
+    using Converted = hosts::ConvertedPhoto;
     // On the main thread: tells the game, or the player.
     std::string finish(Converted c);
 
