@@ -1,0 +1,58 @@
+// Plays a whole game the way a person would, seeing only what the game shows: the node dump
+// (the same JSON as the headless driver's `dump`). `game` gives dump() and tap(x, y) in design
+// units (y up) and pause(ms); the browser test taps with real touch events.
+
+const visible = (n) => n.shown && n.opacity > 0 && n.box[2] - n.box[0] > 1 && n.box[3] - n.box[1] > 1;
+const centre = (n) => [(n.box[0] + n.box[2]) / 2, (n.box[1] + n.box[3]) / 2];
+
+// The last visible node whose text or file is `what` (later nodes are drawn on top).
+export function find(dump, what) {
+  const hits = dump.nodes.filter((n) => visible(n) && (n.text === what || n.file === what));
+  return hits.length ? hits[hits.length - 1] : null;
+}
+
+// The player's hand: the cards in the bottom row (face up, or face down while dealing or
+// choosing the card to hide), left to right.
+function hand(dump) {
+  return dump.nodes
+    .filter((n) => visible(n) && /^PA_Card(_\d+_\d+|Back)\.png$/.test(n.file) &&
+                   n.opacity === 255 && n.box[1] < 400 && n.box[0] >= 0 && n.box[2] <= 2048)
+    .sort((a, b) => a.box[0] - b.box[0]);
+}
+
+// Taps through start-up to the table, plays it to the end and returns the result screen's dump.
+export async function playWholeGame(game, {log = () => {}, maxSteps = 4000} = {}) {
+  let turn = 0;
+  for (let step = 0; step < maxSteps; ++step) {
+    const d = await game.dump();
+    const tap = async (node, why) => {
+      const [x, y] = centre(node);
+      log(`${d.scene}: ${why} at ${Math.round(x)},${Math.round(y)}`);
+      await game.tap(x, y);
+    };
+    if (d.scene === 'LevelComp') return d;
+    if (d.scene === 'MainScreen') {
+      const skip = find(d, 'Skip');
+      if (skip) await tap(skip, 'skip the tutorial');
+      else if (find(d, 'MS_DSBtn1.png')) await tap(find(d, 'MS_DSBtn1.png'), 'play');
+    } else if (d.scene === 'LevelScreen') {
+      const play = find(d, 'MS_LS_Play.png');
+      if (play) await tap(play, 'start the table');
+    } else if (d.scene === 'PlayArea') {
+      const choice = ['Cancel', 'Throw Fuse', 'OKAY'].map((t) => find(d, t)).find(Boolean);
+      if (choice) {
+        await tap(choice, `answer "${choice.text}"`);
+      } else {
+        const cards = hand(d);
+        if (cards.length) {
+          // Illegal cards do nothing, so try them in turn; tap each on its visible strip.
+          const card = cards[turn++ % cards.length];
+          log(`PlayArea: try ${card.file}`);
+          await game.tap(card.box[0] + 40, (card.box[1] + card.box[3]) / 2);
+        }
+      }
+    }
+    await game.pause(150);
+  }
+  throw new Error('the game did not end within ' + maxSteps + ' steps');
+}

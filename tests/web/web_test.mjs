@@ -1,0 +1,290 @@
+// The browser build in Debian's Chromium, headless, as a phone held sideways (915 x 412 CSS
+// pixels, device scale 2.6, touch). Every tap is a real touch event on the canvas; where to tap
+// comes from the page's read-only hook, which returns the same node dump as the headless
+// driver.
+//
+//   node web_test.mjs --site build-web/site [--case NAME] [--shots DIR]
+//
+// Each case runs in a fresh browser profile (empty storage). --shots saves the main screen and
+// the table at the phone size instead of testing.
+import fs from 'node:fs';
+import {chromium} from 'playwright-core';
+import {serve} from './serve.mjs';
+import {decodePng, encodePng} from './png.mjs';
+import {find, playWholeGame} from './bot.mjs';
+
+const PHONE = {viewport: {width: 915, height: 412}, deviceScaleFactor: 2.6, hasTouch: true,
+               isMobile: true};
+// Debian's Chromium draws WebGL headless only with software GL allowed; without
+// --disable-dev-shm-usage the page can crash.
+const CHROMIUM_ARGS = ['--no-sandbox', '--disable-dev-shm-usage', '--use-angle=swiftshader',
+                       '--enable-unsafe-swiftshader'];
+
+class Failure extends Error {}
+function check(ok, what) {
+  if (!ok) throw new Failure(what);
+}
+
+// ---- The game in a page --------------------------------------------------------------------
+
+async function openGame(context, url) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (m) => {
+    // A missing picture is drawn as a placeholder: as bad as an error for the packaging.
+    if (m.type() === 'error' || /cannot load/.test(m.text())) problems.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(url);
+  await ready(page);
+  return {page, problems};
+}
+
+async function ready(page) {
+  await page.waitForFunction(() => window.veska && window.veska.firstFrameAt > 0 &&
+                                   window.veska.ready, null, {timeout: 60000});
+}
+
+const dump = (page) => page.evaluate(() => window.veska.dump());
+const settings = (page) => page.evaluate(() => window.veska.settings());
+const setting = async (page, key) => ((await settings(page))[key] || {}).value;
+
+// A real touch at a point of the design area (y up), through the canvas's box on the page.
+async function tap(page, x, y) {
+  const {width, height} = await page.evaluate(() => window.veska.design());
+  const box = await page.locator('#canvas').boundingBox();
+  await page.touchscreen.tap(box.x + (x / width) * box.width,
+                             box.y + ((height - y) / height) * box.height);
+}
+async function tapNode(page, what) {
+  const node = find(await dump(page), what);
+  check(node, `nothing shows "${what}" on ${(await dump(page)).scene}`);
+  await tap(page, (node.box[0] + node.box[2]) / 2, (node.box[1] + node.box[3]) / 2);
+}
+
+async function waitFor(page, what, test, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const d = await dump(page);
+    if (await test(d)) return d;
+    if (Date.now() > end) throw new Failure(`waited in vain for ${what} (on ${d.scene})`);
+    await page.waitForTimeout(100);
+  }
+}
+const showing = (what) => (d) => find(d, what) !== null;
+const onScreen = (name) => (d) => d.scene === name && d.stack.length > 0;
+
+async function saved(page) {
+  await page.waitForFunction(() => window.veska.saved(), null, {timeout: 10000});
+}
+
+async function skipTutorialOffer(page) {
+  await waitFor(page, 'the tutorial offer', showing('Skip'));
+  await page.waitForTimeout(500);  // the popup's opening animation
+  await tapNode(page, 'Skip');
+  await waitFor(page, 'the offer to close', (d) => !find(d, 'Skip'));
+}
+
+async function toTable(page) {
+  await skipTutorialOffer(page);
+  await tapNode(page, 'MS_DSBtn1.png');
+  await waitFor(page, 'the level screen', showing('MS_LS_Play.png'));
+  await tapNode(page, 'MS_LS_Play.png');
+  await waitFor(page, 'the table', onScreen('PlayArea'));
+}
+
+async function toProfile(page) {
+  await skipTutorialOffer(page);
+  await tapNode(page, 'EditBtn.png');
+  await waitFor(page, 'the profile', onScreen('Profile'));
+  await page.waitForTimeout(600);  // the screen's opening animation
+}
+
+// ---- Cases ---------------------------------------------------------------------------------
+
+const CASES = {
+  async FirstFrameWithoutConsoleErrors({context, url}) {
+    const {page, problems} = await openGame(context, url);
+    await page.waitForTimeout(1000);
+    check(problems.length === 0, 'console errors: ' + problems.join(' | '));
+    // The frame is the game's: many colours over the whole canvas, not a cleared buffer.
+    const shot = decodePng(await page.screenshot());
+    const colours = new Set();
+    for (let gy = 1; gy < 10; ++gy)
+      for (let gx = 1; gx < 20; ++gx)
+        colours.add(shot.pixel(Math.floor(shot.width * gx / 20), Math.floor(shot.height * gy / 10))
+                      .slice(0, 3).join());
+    check(colours.size > 20, `the canvas shows only ${colours.size} colours`);
+    const size = await page.evaluate(() => [document.getElementById('canvas').width,
+                                            document.getElementById('canvas').height]);
+    check(size[0] === Math.round(915 * 2.6) && size[1] === Math.round(412 * 2.6),
+          `the canvas draws ${size} pixels, not the device's`);
+  },
+
+  async TouchTapsPlayAWholeGameAndAReloadKeepsTheCoins({context, url}) {
+    const {page, problems} = await openGame(context, url);
+    const before = await setting(page, 'TOTALCOINS');
+    const result = await playWholeGame({
+      dump: () => dump(page),
+      tap: (x, y) => tap(page, x, y),
+      pause: (ms) => page.waitForTimeout(ms),
+    }, {maxSteps: 3000});
+    check(result.scene === 'LevelComp', 'the game did not reach its result');
+    const coins = await setting(page, 'TOTALCOINS');
+    check(coins !== before, `the coins stayed ${before} after a whole game`);
+    check(await setting(page, 'GAMEPLAYED') === 1, 'the game was not counted');
+    await saved(page);
+    await page.reload();
+    await ready(page);
+    check(await setting(page, 'TOTALCOINS') === coins, 'the coins changed with the reload');
+    await waitFor(page, 'the coins on the main screen', showing(String(coins)));
+    check(problems.length === 0, 'console errors: ' + problems.join(' | '));
+  },
+
+  async ANameTypedOnTheProfileSurvivesAReload({context, url}) {
+    const {page} = await openGame(context, url);
+    await toProfile(page);
+    await tapNode(page, 'PD_NamePanel.png');
+    await page.waitForSelector('#textin', {state: 'visible'});
+    for (let i = 0; i < 'Guest'.length; ++i) await page.keyboard.press('Backspace');
+    await page.keyboard.type('Mira');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 'the name stored', async () => (await setting(page, 'PLAYERNAME')) === 'Mira');
+    await saved(page);
+    await page.reload();
+    await ready(page);
+    check(await setting(page, 'PLAYERNAME') === 'Mira', 'the name was lost with the reload');
+    await waitFor(page, 'the name on the main screen', showing('Mira'));
+  },
+
+  async PortraitShowsTheTurnNoticeAndLandscapeTheGame({context, url}) {
+    const {page} = await openGame(context, url);
+    check(!(await page.isVisible('#turn')), 'the notice shows in landscape');
+    await page.setViewportSize({width: 412, height: 915});
+    await page.waitForSelector('#turn', {state: 'visible', timeout: 5000});
+    await page.setViewportSize({width: 915, height: 412});
+    await page.waitForSelector('#turn', {state: 'hidden', timeout: 5000});
+    // The drawing buffer followed the rotation back.
+    await page.waitForFunction(() => document.getElementById('canvas').width === Math.round(915 * 2.6),
+                               null, {timeout: 5000});
+  },
+
+  async TheBackGestureOnTheTableOpensTheQuitPopup({context, url}) {
+    const {page} = await openGame(context, url);
+    await toTable(page);
+    await page.waitForTimeout(500);
+    check(!find(await dump(page), 'QuitPopY.png'), 'the quit popup shows before the gesture');
+    await page.goBack();
+    await waitFor(page, 'the quit popup', showing('QuitPopY.png'));
+    check(await page.evaluate(() => location.href) === url, 'the gesture left the page');
+  },
+
+  async AChosenPictureBecomesThePhotoAndBadFilesChangeNothing({context, url}) {
+    const {page} = await openGame(context, url);
+    await toProfile(page);
+    const choose = async (file) => {
+      await tapNode(page, 'PA_PlayerFrameF.png');
+      await waitFor(page, 'the gallery button', showing('Profile_GalBtn.png'));
+      await page.waitForTimeout(400);  // the panel's opening animation
+      const chooser = page.waitForEvent('filechooser', {timeout: 10000});
+      await tapNode(page, 'Profile_GalBtn.png');
+      const c = await chooser;
+      check(c.element && (await c.element().getAttribute('accept')) === 'image/*',
+            'the chooser does not ask for pictures');
+      await c.setFiles(file);
+    };
+    await choose({name: 'me.png', mimeType: 'image/png',
+                  buffer: encodePng(96, 64, (x, y) => [x * 2, y * 3, 200])});
+    await waitFor(page, 'the photo stored', async () =>
+      String(await setting(page, 'PLAYERIMAGEPATH')).startsWith('/data/photos/'));
+    const photo = await setting(page, 'PLAYERIMAGEPATH');
+    await waitFor(page, 'the photo on the profile', showing(photo));
+
+    // A PNG header claiming 60000 x 60000 pixels: refused before any memory is taken.
+    const huge = encodePng(1, 1, () => [0, 0, 0]);
+    huge.writeUInt32BE(60000, 16);
+    huge.writeUInt32BE(60000, 20);
+    const bad = [
+      {name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('not a picture at all')},
+      {name: 'huge.png', mimeType: 'image/png', buffer: huge},
+      {name: 'cut.jpg', mimeType: 'image/jpeg', buffer: Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0, 16])},
+    ];
+    for (const file of bad) {
+      await choose(file);
+      await page.waitForSelector('#notice', {state: 'visible', timeout: 5000});
+      check(await setting(page, 'PLAYERIMAGEPATH') === photo, `${file.name} changed the photo`);
+      check(find(await dump(page), photo), `${file.name} took the photo off the profile`);
+      await page.waitForSelector('#notice', {state: 'hidden', timeout: 6000});
+    }
+  },
+};
+
+// ---- Screenshots for the docs --------------------------------------------------------------
+
+async function screenshots({context, url}, dir) {
+  const {page} = await openGame(context, url);
+  await skipTutorialOffer(page);
+  await page.waitForTimeout(800);
+  await page.screenshot({path: `${dir}/web_phone_main_screen.png`});
+  await tapNode(page, 'MS_DSBtn1.png');
+  await waitFor(page, 'the level screen', showing('MS_LS_Play.png'));
+  await tapNode(page, 'MS_LS_Play.png');
+  await waitFor(page, 'the table', onScreen('PlayArea'));
+  await waitFor(page, 'cards in the hand', (d) =>
+    d.nodes.filter((n) => /^PA_Card_\d+_\d+\.png$/.test(n.file) && n.shown && n.box[1] < 400 &&
+                          n.box[0] >= 0).length >= 13, 30000);
+  await page.waitForTimeout(500);
+  await page.screenshot({path: `${dir}/web_phone_table.png`});
+}
+
+// ---- Running -------------------------------------------------------------------------------
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : undefined;
+};
+const site = option('--site');
+if (!site) {
+  console.error('usage: node web_test.mjs --site DIR [--case NAME] [--shots DIR]');
+  process.exit(2);
+}
+if (!fs.existsSync(`${site}/index.html`)) {
+  console.error(`no site in ${site}: build it with cmake --preset web && cmake --build --preset web`);
+  process.exit(1);
+}
+const only = option('--case');
+const names = only ? [only] : Object.keys(CASES);
+if (only && !CASES[only]) {
+  console.error(`no case ${only}; the cases: ${Object.keys(CASES).join(', ')}`);
+  process.exit(2);
+}
+
+const {server, url} = await serve(site);
+const browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+                                       headless: true, args: CHROMIUM_ARGS});
+let failed = 0;
+try {
+  if (option('--shots')) {
+    const context = await browser.newContext(PHONE);
+    await screenshots({context, url}, option('--shots'));
+    await context.close();
+  } else {
+    for (const name of names) {
+      const context = await browser.newContext(PHONE);
+      const started = Date.now();
+      try {
+        await CASES[name]({context, url});
+        console.log(`[ OK ] ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        ++failed;
+        console.log(`[FAIL] ${name}: ${e instanceof Failure ? e.message : e.stack}`);
+      }
+      await context.close();
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failed ? 1 : 0);
