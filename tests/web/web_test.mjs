@@ -78,25 +78,32 @@ async function saved(page) {
   await page.waitForFunction(() => window.veska.saved(), null, {timeout: 10000});
 }
 
-async function skipTutorialOffer(page) {
-  await waitFor(page, 'the tutorial offer', showing('Skip'));
-  await page.waitForTimeout(500);  // the popup's opening animation
-  await tapNode(page, 'Skip');
-  await waitFor(page, 'the offer to close', (d) => !find(d, 'Skip'));
+// Taps `what` until `done` holds: a tap while a screen or popup is still moving in can miss.
+async function tapUntil(page, what, done, why) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    await waitFor(page, `"${what}" to show`, showing(what));
+    await tapNode(page, what);
+    try {
+      return await waitFor(page, why, done, 2500);
+    } catch (e) {
+      if (!(e instanceof Failure)) throw e;
+    }
+  }
+  throw new Failure(`tapping "${what}" never led to ${why}`);
 }
+
+const skipTutorialOffer = (page) =>
+  tapUntil(page, 'Skip', (d) => !find(d, 'Skip'), 'the tutorial offer closing');
 
 async function toTable(page) {
   await skipTutorialOffer(page);
-  await tapNode(page, 'MS_DSBtn1.png');
-  await waitFor(page, 'the level screen', showing('MS_LS_Play.png'));
-  await tapNode(page, 'MS_LS_Play.png');
-  await waitFor(page, 'the table', onScreen('PlayArea'));
+  await tapUntil(page, 'MS_DSBtn1.png', onScreen('LevelScreen'), 'the level screen');
+  await tapUntil(page, 'MS_LS_Play.png', onScreen('PlayArea'), 'the table');
 }
 
 async function toProfile(page) {
   await skipTutorialOffer(page);
-  await tapNode(page, 'EditBtn.png');
-  await waitFor(page, 'the profile', onScreen('Profile'));
+  await tapUntil(page, 'EditBtn.png', onScreen('Profile'), 'the profile');
   await page.waitForTimeout(600);  // the screen's opening animation
 }
 
@@ -183,8 +190,7 @@ const CASES = {
     const {page} = await openGame(context, url);
     await toProfile(page);
     const choose = async (file) => {
-      await tapNode(page, 'PA_PlayerFrameF.png');
-      await waitFor(page, 'the gallery button', showing('Profile_GalBtn.png'));
+      await tapUntil(page, 'PA_PlayerFrameF.png', showing('Profile_GalBtn.png'), 'the photo panel');
       await page.waitForTimeout(400);  // the panel's opening animation
       const chooser = page.waitForEvent('filechooser', {timeout: 10000});
       await tapNode(page, 'Profile_GalBtn.png');
@@ -226,14 +232,25 @@ async function screenshots({context, url}, dir) {
   await skipTutorialOffer(page);
   await page.waitForTimeout(800);
   await page.screenshot({path: `${dir}/web_phone_main_screen.png`});
-  await tapNode(page, 'MS_DSBtn1.png');
-  await waitFor(page, 'the level screen', showing('MS_LS_Play.png'));
-  await tapNode(page, 'MS_LS_Play.png');
-  await waitFor(page, 'the table', onScreen('PlayArea'));
-  await waitFor(page, 'cards in the hand', (d) =>
-    d.nodes.filter((n) => /^PA_Card_\d+_\d+\.png$/.test(n.file) && n.shown && n.box[1] < 400 &&
-                          n.box[0] >= 0).length >= 13, 30000);
-  await page.waitForTimeout(500);
+  await tapUntil(page, 'MS_DSBtn1.png', onScreen('LevelScreen'), 'the level screen');
+  await tapUntil(page, 'MS_LS_Play.png', onScreen('PlayArea'), 'the table');
+  // The hand face up: the first-turn draw taken (a tap on a card of the row), the redeal
+  // offer, if any, declined.
+  let drawn = false;
+  await waitFor(page, 'the hand face up', async (d) => {
+    if (find(d, 'Cancel')) await tapNode(page, 'Cancel');
+    const row = d.nodes.filter((n) => n.shown && n.opacity === 255 && n.box[1] < 400 &&
+                                      n.box[0] >= 0 && n.box[2] <= 2048);
+    const backs = row.filter((n) => n.file === 'PA_CardBack.png');
+    if (backs.length === 13 && !drawn) {
+      await page.waitForTimeout(1500);  // the deal ends
+      await tap(page, backs[6].box[0] + 40, (backs[6].box[1] + backs[6].box[3]) / 2);
+      drawn = true;
+    }
+    return row.filter((n) => /^PA_Card_\d+_\d+\.png$/.test(n.file)).length >= 13 &&
+           backs.length === 0;
+  }, 40000);
+  await page.waitForTimeout(800);
   await page.screenshot({path: `${dir}/web_phone_table.png`});
 }
 
