@@ -24,18 +24,3 @@ set(wasm_lib_deps "")
 veska_wasm_lib(jpeg libjpeg.a ${VESKA_WASM_LIBS}/include)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/wasm-libs.sh)
 
-# The header-only UTF-8 library is the same for every target, so the system's copy serves here
-# too. The toolchain looks only in its own root, and a package installed on a 64-bit machine
-# calls itself unfit for wasm32: a redirect loads its own configuration file directly.
-foreach(header_only utf8cpp)
-  file(GLOB config /usr/lib/*/cmake/${header_only}/${header_only}Config.cmake
-       /usr/share/cmake/${header_only}/${header_only}Config.cmake
-       /usr/lib/cmake/${header_only}/${header_only}Config.cmake)
-  if(NOT config)
-    message(FATAL_ERROR "${header_only}: no CMake package on this system (scripts/deps.sh)")
-  endif()
-  list(GET config 0 config)
-  string(TOLOWER ${header_only} lower)
-  file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/${lower}-config.cmake
-       "include(\"${config}\")\n")
-endforeach()
