@@ -6,12 +6,17 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/io/json_string.h"
+#include "engine/io/utf8.h"
 #include "engine/storage/settings_store.h"
 #include "engine/core/sprite.h"
 
 namespace hosts {
 
 using namespace engine;
+
+std::string jsonQuote(const std::string& text) {
+    return jsonQuoted(toValidUtf8(text));
+}
 
 namespace {
 
@@ -34,9 +39,9 @@ void dumpNode(const Node* n, const Node* parent, bool stencil, std::ostringstrea
                       : n->getPosition();
     Size cs = n->getContentSize();
     Rect box = world.applyToRect({0, 0, cs.width, cs.height});
-    out << "{\"type\": " << jsonQuoted(n->typeName())
-        << ", \"file\": " << jsonQuoted(n->describeFile())
-        << ", \"text\": " << jsonQuoted(n->describeText()) << ", \"x\": " << num(pos.x)
+    out << "{\"type\": " << jsonQuote(n->typeName())
+        << ", \"file\": " << jsonQuote(n->describeFile())
+        << ", \"text\": " << jsonQuote(n->describeText()) << ", \"x\": " << num(pos.x)
         << ", \"y\": " << num(pos.y) << ", \"box\": [" << num(box.minX()) << ", " << num(box.minY())
         << ", " << num(box.maxX()) << ", " << num(box.maxY())
         << "], \"sx\": " << num(n->getScaleX()) << ", \"sy\": " << num(n->getScaleY())
@@ -59,10 +64,10 @@ std::string sceneJson() {
     std::ostringstream out;
     Director& d = Director::shared();
     Scene* scene = d.getRunningScene();
-    out << "{\"scene\": " << jsonQuoted(scene ? scene->screenName() : "") << ", \"stack\": [";
+    out << "{\"scene\": " << jsonQuote(scene ? scene->screenName() : "") << ", \"stack\": [";
     auto stack = d.sceneStack();
     for (std::size_t i = 0; i < stack.size(); ++i)
-        out << (i ? ", " : "") << jsonQuoted(stack[i]->screenName());
+        out << (i ? ", " : "") << jsonQuote(stack[i]->screenName());
     out << "], \"nodes\": [";
     bool first = true;
     if (scene) dumpNode(scene, nullptr, false, out, first);
@@ -75,8 +80,8 @@ std::string settingsJson() {
     out << "{";
     bool first = true;
     for (const auto& [k, v] : SettingsStore::shared().entries()) {
-        out << (first ? "" : ", ") << jsonQuoted(k)
-            << ": {\"type\": " << jsonQuoted(settingTypeName(v)) << ", \"value\": ";
+        out << (first ? "" : ", ") << jsonQuote(k)
+            << ": {\"type\": " << jsonQuote(settingTypeName(v)) << ", \"value\": ";
         first = false;
         if (auto* b = std::get_if<bool>(&v)) {
             out << (*b ? "true" : "false");
@@ -94,7 +99,7 @@ std::string settingsJson() {
                 out << jsonQuoted(std::isnan(*dv) ? "nan" : *dv > 0 ? "inf" : "-inf");
             }
         } else {
-            out << jsonQuoted(std::get<std::string>(v));
+            out << jsonQuote(std::get<std::string>(v));
         }
         out << "}";
     }

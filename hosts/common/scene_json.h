@@ -11,5 +11,8 @@ namespace hosts {
 std::string sceneJson();
 // {"key": {"type": ..., "value": ...}, ...}
 std::string settingsJson();
+// A JSON string literal of the text; bytes that are not UTF-8 (a damaged or hand-made store)
+// print as U+FFFD, so the JSON is always UTF-8.
+std::string jsonQuote(const std::string& text);
 
 }  // namespace hosts

@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "engine/bridge/bridge.h"
-#include "engine/io/utf8.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
+#include "hosts/common/scene_json.h"
 
 namespace headless {
 
@@ -69,8 +69,7 @@ bool ScriptedHost::openURL(const std::string& url) {
 }
 
 std::string JsonQuote(const std::string& s) {
-    // JSON is UTF-8: bytes that are not (a damaged or hand-made store) print as U+FFFD.
-    return engine::jsonQuoted(engine::toValidUtf8(s));
+    return hosts::jsonQuote(s);
 }
 
 std::vector<std::string> ScriptedHost::takeCallsJson() {
