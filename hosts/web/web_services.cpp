@@ -93,17 +93,15 @@ void WebServices::update(double dt) {
 }
 
 void WebServices::photoChosen(const std::string& path) {
-    hosts::PhotoProblem problem = hosts::PhotoProblem::None;
-    std::string detail;
-    hosts::savePhoto(path, dataDir_, &problem, &detail);
+    hosts::ConvertedPhoto photo = hosts::convertPhoto(path, dataDir_ + "/photos", saved_++);
     std::remove(path.c_str());
-    if (problem == hosts::PhotoProblem::NotAPicture) {
-        std::fprintf(stderr, "[photo] %s\n", detail.c_str());
+    if (photo.unreadable) {
+        std::fprintf(stderr, "[photo] %s\n", photo.error.c_str());
         showNotice("That file is not a picture the game can read");
-    } else if (problem == hosts::PhotoProblem::NotSaved) {
-        std::fprintf(stderr, "[photo] cannot save the picture: %s\n", detail.c_str());
+    } else if (photo.saved.empty()) {
+        std::fprintf(stderr, "[photo] cannot save the picture: %s\n", photo.error.c_str());
         showNotice("The picture could not be saved");
-    } else {
+    } else if (hosts::deliverPhoto(photo)) {
         veska_sync_files();
     }
 }

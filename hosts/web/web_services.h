@@ -38,6 +38,7 @@ class WebServices : public engine::HostServices {
     bool online_ = true;
     hosts::RewardedVideo video_{true};
     int shownSeconds_ = -1;  // the countdown the page shows now; -1: no video showing
+    unsigned saved_ = 0;     // photos saved since the start, for their names
 };
 
 // A short message at the foot of the page for a few seconds.
