@@ -20,7 +20,9 @@
 #include "engine/audio/audio.h"
 #include "engine/bridge/bridge.h"
 #include "engine/bridge/host_registry.h"
+#include "engine/context/context.h"
 #include "engine/core/director.h"
+#include "engine/core/frame.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/storage/settings_store.h"
@@ -47,6 +49,7 @@ constexpr const char* kDataDir = "/data";
 
 class WebHost {
   public:
+    WebHost() { context_.makeCurrent(); }
     bool setUp();
     void frame();
     void resized();
@@ -58,6 +61,7 @@ class WebHost {
     web::WebServices& services() { return *services_; }
 
   private:
+    engine::Context context_;  // the game's engine: made first, goes last
     std::unique_ptr<web::WebServices> services_;
     std::unique_ptr<web::WebAudio> audio_;
     bridge::HostRegistry registry_;
@@ -219,12 +223,12 @@ void WebHost::frame() {
     double now = emscripten_get_now();
     double dt = std::clamp((now - last_) / 1000.0, 0.0, 0.25);
     last_ = now;
-    services_->update(dt);
-    if (hidden_) return;
-    Director& d = Director::shared();
-    d.advance(dt);
-    d.drawFrame();
-    if (firstFrame_) {
+    // The browser shows the canvas when the callback returns: nothing to present.
+    FrameHost host;
+    host.services = [this](double seconds) { services_->update(seconds); };
+    host.shown = !hidden_;
+    runFrame(dt, host);
+    if (!hidden_ && firstFrame_) {
         firstFrame_ = false;
         veska_first_frame();
     }
