@@ -96,7 +96,7 @@ std::string settingsJson() {
                 o << *dv;
                 out << o.str();
             } else {
-                out << jsonQuoted(std::isnan(*dv) ? "nan" : *dv > 0 ? "inf" : "-inf");
+                out << jsonQuote(std::isnan(*dv) ? "nan" : *dv > 0 ? "inf" : "-inf");
             }
         } else {
             out << jsonQuote(std::get<std::string>(v));
