@@ -2,6 +2,7 @@
 // first screen, runs a script and writes frames that show something.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +77,48 @@ void expectDrawn(const fs::path& file, int width, int height) {
     EXPECT_GE(colours.size(), 64u) << file << " looks blank";
 }
 
+// A virtual X display of the test's own. Started with -displayfd, the server picks a free display
+// number itself and writes it on the pipe once it accepts clients, so tests running side by side
+// never reach for the same display (as a wrapper that guesses a free number from lock files can).
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                         "-screen",   "0",          "1600x1200x24",
+                                         "-nolisten", "tcp"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    // ":N", or empty when the server could not start.
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 class DesktopWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -83,27 +126,26 @@ class DesktopWindowTest : public ::testing::Test {
               ("veska-window-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
+        ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+        env.push_back("DISPLAY=" + display.name());
     }
     void TearDown() override { fs::remove_all(dir); }
-    std::vector<std::string> xvfb(std::vector<std::string> args) {
-        std::vector<std::string> argv = {"xvfb-run",
-                                         "-a",
-                                         "-s",
-                                         "-screen 0 1600x1200x24",
-                                         VESKA_BINARY,
-                                         "--data-dir",
-                                         (dir / "data").string()};
+    // The game on the test's display, with its data folder in dir/data (argv[2]).
+    std::vector<std::string> onDisplay(std::vector<std::string> args) {
+        std::vector<std::string> argv = {VESKA_BINARY, "--data-dir", (dir / "data").string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }
-    const std::vector<std::string> env = {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"};
+    VirtualDisplay display;
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy", "XAUTHORITY="};
     fs::path dir;
 };
 
 TEST_F(DesktopWindowTest, FirstFramesOfTheRealWindowShowTheGame) {
     fs::path shot = dir / "frame.png";
-    Outcome r = run(xvfb({"--size", "1024x768", "--frames", "30", "--screenshot", shot.string()}),
-                    env, dir);
+    Outcome r =
+        run(onDisplay({"--size", "1024x768", "--frames", "30", "--screenshot", shot.string()}), env,
+            dir);
     ASSERT_EQ(r.code, 0) << r.err;
     expectDrawn(shot, 1024, 768);
 }
@@ -113,7 +155,7 @@ TEST_F(DesktopWindowTest, ScriptDrivesTheWindowAndSavesFrames) {
     std::ofstream(script) << "# a short visit\nwait 0.5\nshot " << (dir / "a.png").string()
                           << "\ntap 1024 700\nwait 0.25\nshot " << (dir / "b.png").string()
                           << "\nquit\n";
-    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    Outcome r = run(onDisplay({"--script", script.string()}), env, dir);
     ASSERT_EQ(r.code, 0) << r.err;
     expectDrawn(dir / "a.png", 1280, 960);
     expectDrawn(dir / "b.png", 1280, 960);
@@ -129,7 +171,7 @@ TEST_F(DesktopWindowTest, ClicksAndKeysGoThroughTheWindow) {
                           << "\nclick 477 659\nwait 1\nshot " << (dir / "clicked.png").string()
                           << "\npress f2\nwait 0.2\nshot " << (dir / "offline.png").string()
                           << "\nquit\n";
-    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    Outcome r = run(onDisplay({"--script", script.string()}), env, dir);
     ASSERT_EQ(r.code, 0) << r.err;
     auto before = engine::decodeImageFile((dir / "before.png").string());
     auto clicked = engine::decodeImageFile((dir / "clicked.png").string());
@@ -155,7 +197,7 @@ TEST_F(DesktopWindowTest, EscapeOnTheMainScreenLeavesTheGame) {
     fs::path late = dir / "late.png";
     std::ofstream(script) << "wait 1.5\nclick 477 659\nwait 1\npress escape\nwait 2\nshot "
                           << late.string() << "\n";
-    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    Outcome r = run(onDisplay({"--script", script.string()}), env, dir);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(fs::exists(late)) << "the game went on after the back key";
 }
@@ -171,7 +213,7 @@ TEST_F(DesktopWindowTest, TypingRenamesThePlayer) {
                           << "press backspace\npress backspace\npress backspace\n"
                              "press backspace\npress backspace\n"
                           << "type Åsa Lind\nwait 0.2\npress enter\nwait 0.5\nquit\n";
-    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    Outcome r = run(onDisplay({"--script", script.string()}), env, dir);
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(dir / "data" / "settings.veska");
     std::string store((std::istreambuf_iterator<char>(in)), {});
@@ -190,7 +232,7 @@ TEST_F(DesktopWindowTest, DroppedPictureBecomesThePlayersPhoto) {
     std::ofstream(script) << "wait 1.5\nclick 477 659\nwait 1\nclick 187 100\nwait 1\n"
                              "click 640 342\nwait 0.6\nclick 312 479\nwait 0.3\nphoto "
                           << picture.string() << "\nwait 0.5\nquit\n";
-    Outcome r = run(xvfb({"--script", script.string()}), env, dir);
+    Outcome r = run(onDisplay({"--script", script.string()}), env, dir);
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(dir / "data" / "settings.veska");
     std::string store((std::istreambuf_iterator<char>(in)), {});
@@ -227,8 +269,8 @@ TEST_F(DesktopWindowTest, StandInVideoPaysOnlyWhenWatchedToTheEnd) {
                                  "click 786 665\nwait 0.5\nshot "
                               << shown.string() << "\n"
                               << c.during << "quit\n";
-        auto argv = xvfb({"--script", script.string()});
-        argv[6] = data.string();  // its own data folder: a fresh coin balance
+        auto argv = onDisplay({"--script", script.string()});
+        argv[2] = data.string();  // its own data folder: a fresh coin balance
         Outcome r = run(argv, env, dir);
         ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
         auto img = engine::decodeImageFile(shown.string());
@@ -244,7 +286,7 @@ TEST_F(DesktopWindowTest, StandInVideoPaysOnlyWhenWatchedToTheEnd) {
 TEST_F(DesktopWindowTest, BadScriptOrNoDisplayStopsWithOneClearLine) {
     fs::path script = dir / "bad.txt";
     std::ofstream(script) << "wait 1\njump 3\n";
-    Outcome bad = run(xvfb({"--script", script.string()}), env, dir);
+    Outcome bad = run(onDisplay({"--script", script.string()}), env, dir);
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("bad.txt:2: unknown command \"jump\""), std::string::npos) << bad.err;
 
@@ -262,7 +304,7 @@ TEST_F(DesktopWindowTest, ASecondGameOnTheSameDataFolderStops) {
     engine::FolderLock running;
     std::string why;
     ASSERT_TRUE(running.acquire(data.string(), &why)) << why;
-    Outcome second = run(xvfb({"--frames", "30"}), env, dir);  // xvfb() names dir/data
+    Outcome second = run(onDisplay({"--frames", "30"}), env, dir);  // onDisplay() names dir/data
     EXPECT_EQ(second.code, 1);
     EXPECT_NE(second.err.find("another game is running on " + data.string()), std::string::npos)
         << second.err;
