@@ -185,6 +185,9 @@ void WebHost::background(bool hidden) {
     hidden_ = hidden;
     if (hidden) {
         app_->applicationDidEnterBackground();
+        // Phones end background tabs without warning: whatever the game wrote besides the
+        // store (the journal of a game in progress) goes to lasting storage now.
+        veska_sync_files();
     } else {
         app_->applicationWillEnterForeground();
         if (pausedByVideo_) {
