@@ -23,6 +23,17 @@ BridgeService& service() {
 
 }  // namespace
 
+void Backend::callStaticVoid(const std::string& classPath, const std::string& method,
+                             const std::string& signature, std::span<const Arg> args) {
+    if (auto m = findStatic(classPath, method, signature)) m->callVoid(args);
+}
+
+bool Backend::callStaticBool(const std::string& classPath, const std::string& method,
+                             const std::string& signature, std::span<const Arg> args) {
+    auto m = findStatic(classPath, method, signature);
+    return m && m->callBool(args);
+}
+
 void setBackend(Backend* b) {
     service().installed = b;
 }
@@ -40,13 +51,13 @@ std::unique_ptr<StaticMethod> findStatic(const std::string& classPath, const std
 
 void callStaticVoid(const std::string& classPath, const std::string& method,
                     const std::string& signature, std::span<const Arg> args) {
-    if (auto m = findStatic(classPath, method, signature)) m->callVoid(args);
+    if (Backend* installed = backend()) installed->callStaticVoid(classPath, method, signature, args);
 }
 
 bool callStaticBool(const std::string& classPath, const std::string& method,
                     const std::string& signature, std::span<const Arg> args) {
-    auto m = findStatic(classPath, method, signature);
-    return m && m->callBool(args);
+    Backend* installed = backend();
+    return installed && installed->callStaticBool(classPath, method, signature, args);
 }
 
 void registerNativeCallback(const std::string& classPath, const std::string& method,

@@ -35,6 +35,12 @@ class Backend {
     virtual std::unique_ptr<StaticMethod> findStatic(const std::string& classPath,
                                                      const std::string& method,
                                                      const std::string& signature) = 0;
+    // Look up and call in one go (a failed lookup does nothing / answers false). By default
+    // through findStatic; a backend may answer without building a method object.
+    virtual void callStaticVoid(const std::string& classPath, const std::string& method,
+                                const std::string& signature, std::span<const Arg> args);
+    virtual bool callStaticBool(const std::string& classPath, const std::string& method,
+                                const std::string& signature, std::span<const Arg> args);
 };
 
 // Installs the backend used by findStatic in the current engine context (not owned; nullptr =

@@ -5,70 +5,82 @@
 
 namespace engine::bridge {
 
-// A found method keeps its own reference to the handler, so removing or replacing the
-// registration afterwards does not pull it out from under a caller.
 class HostRegistry::Method : public StaticMethod {
   public:
-    Method(HostRegistry& registry, Key key, std::shared_ptr<const HostHandler> handler)
-        : registry_(registry), key_(std::move(key)), handler_(std::move(handler)) {}
+    Method(HostRegistry& registry, std::shared_ptr<const Entry> entry)
+        : registry_(registry), entry_(std::move(entry)) {}
 
-    void callVoid(std::span<const Arg> args) override { call(args); }
-    bool callBool(std::span<const Arg> args) override { return call(args); }
+    void callVoid(std::span<const Arg> args) override { registry_.invoke(*entry_, args); }
+    bool callBool(std::span<const Arg> args) override { return registry_.invoke(*entry_, args); }
 
   private:
-    bool call(std::span<const Arg> args) {
-        auto& [classPath, method, signature] = key_;
-        registry_.record({classPath, method, signature, {args.begin(), args.end()}});
-        return (*handler_)(args);
-    }
-
     HostRegistry& registry_;
-    Key key_;
-    std::shared_ptr<const HostHandler> handler_;
+    std::shared_ptr<const Entry> entry_;
 };
 
 void HostRegistry::add(const std::string& classPath, const std::string& method,
                        const std::string& signature, HostHandler handler) {
     if (!handler) handler = [](std::span<const Arg>) { return false; };
+    Key key{classPath, method, signature};
+    auto entry = std::make_shared<const Entry>(Entry{key, std::move(handler)});
     std::lock_guard lock(mutex_);
-    handlers_[{classPath, method, signature}] =
-        std::make_shared<const HostHandler>(std::move(handler));
+    handlers_.insert_or_assign(std::move(key), std::move(entry));
 }
 
 void HostRegistry::remove(const std::string& classPath, const std::string& method,
                           const std::string& signature) {
     std::lock_guard lock(mutex_);
-    handlers_.erase({classPath, method, signature});
+    if (auto it = handlers_.find(std::tie(classPath, method, signature)); it != handlers_.end())
+        handlers_.erase(it);
 }
 
 bool HostRegistry::has(const std::string& classPath, const std::string& method,
                        const std::string& signature) const {
     std::lock_guard lock(mutex_);
-    return handlers_.count({classPath, method, signature}) > 0;
+    return handlers_.find(std::tie(classPath, method, signature)) != handlers_.end();
+}
+
+std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const std::string& classPath,
+                                                              const std::string& method,
+                                                              const std::string& signature) {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find(std::tie(classPath, method, signature));
+    if (it != handlers_.end()) return it->second;
+    std::string name = classPath + "." + method + " " + signature;
+    if (failedSeen_.insert(name).second) failed_.push_back(std::move(name));
+    return nullptr;
+}
+
+bool HostRegistry::invoke(const Entry& entry, std::span<const Arg> args) {
+    if (keep_ != 0) {  // fixed at construction: the game's registry never takes the lock here
+        auto& [classPath, method, signature] = entry.key;
+        std::lock_guard lock(mutex_);
+        if (calls_.size() == keep_) {
+            calls_.pop_front();
+            ++dropped_;
+        }
+        calls_.push_back({classPath, method, signature, {args.begin(), args.end()}});
+    }
+    return entry.handler(args);
 }
 
 std::unique_ptr<StaticMethod> HostRegistry::findStatic(const std::string& classPath,
                                                        const std::string& method,
                                                        const std::string& signature) {
-    std::lock_guard lock(mutex_);
-    Key key{classPath, method, signature};
-    auto it = handlers_.find(key);
-    if (it == handlers_.end()) {
-        std::string name = classPath + "." + method + " " + signature;
-        if (failedSeen_.insert(name).second) failed_.push_back(std::move(name));
-        return nullptr;
-    }
-    return std::make_unique<Method>(*this, std::move(key), it->second);
+    auto entry = find(classPath, method, signature);
+    if (!entry) return nullptr;
+    return std::make_unique<Method>(*this, std::move(entry));
 }
 
-void HostRegistry::record(HostCall call) {
-    std::lock_guard lock(mutex_);
-    if (keep_ == 0) return;
-    if (calls_.size() == keep_) {
-        calls_.pop_front();
-        ++dropped_;
-    }
-    calls_.push_back(std::move(call));
+void HostRegistry::callStaticVoid(const std::string& classPath, const std::string& method,
+                                  const std::string& signature, std::span<const Arg> args) {
+    if (auto entry = find(classPath, method, signature)) invoke(*entry, args);
+}
+
+bool HostRegistry::callStaticBool(const std::string& classPath, const std::string& method,
+                                  const std::string& signature, std::span<const Arg> args) {
+    auto entry = find(classPath, method, signature);
+    return entry && invoke(*entry, args);
 }
 
 std::vector<HostCall> HostRegistry::calls() const {

@@ -53,6 +53,12 @@ class HostRegistry : public Backend {
     std::unique_ptr<StaticMethod> findStatic(const std::string& classPath,
                                              const std::string& method,
                                              const std::string& signature) override;
+    // The game's own calls (several a frame) go straight to the handler, with no method
+    // object and no copy of the names.
+    void callStaticVoid(const std::string& classPath, const std::string& method,
+                        const std::string& signature, std::span<const Arg> args) override;
+    bool callStaticBool(const std::string& classPath, const std::string& method,
+                        const std::string& signature, std::span<const Arg> args) override;
 
     // Calls made, oldest first (the latest ones kept). A method found before must not be
     // called after the registry is destroyed.
@@ -71,12 +77,22 @@ class HostRegistry : public Backend {
   private:
     class Method;
     using Key = std::tuple<std::string, std::string, std::string>;
+    // A registration: its names and its handler. A found method holds on to it, so removing
+    // or replacing the registration afterwards does not pull it out from under a caller.
+    struct Entry {
+        Key key;
+        HostHandler handler;
+    };
 
-    void record(HostCall call);
+    // The registration of that exact name, or nullptr (the miss noted in failedLookups).
+    std::shared_ptr<const Entry> find(const std::string& classPath, const std::string& method,
+                                      const std::string& signature);
+    // Records the call when calls are kept, then answers it.
+    bool invoke(const Entry& entry, std::span<const Arg> args);
 
     mutable std::mutex mutex_;
-    std::map<Key, std::shared_ptr<const HostHandler>> handlers_;
-    std::size_t keep_;
+    std::map<Key, std::shared_ptr<const Entry>, std::less<>> handlers_;
+    const std::size_t keep_;
     std::deque<HostCall> calls_;
     std::size_t dropped_ = 0;
     std::vector<std::string> failed_;

@@ -1,5 +1,7 @@
 #include "game/platform/ad_helper.h"
 
+#include <string>
+
 #include "engine/bridge/bridge.h"
 #include "game/app/globals.h"
 
@@ -13,10 +15,13 @@ void AdHelper::ShowRewardedAd() {
     bridge::callStaticVoid(ClassName, "ShowRewardedVideoAd", "()V");
 }
 
+// These two are asked every frame: their names are made once.
 bool AdHelper::IsRewardedLoaded() {
-    return bridge::callStaticBool(ClassName, "IsRewardedLoaded", "()Z");
+    static const std::string method = "IsRewardedLoaded", signature = "()Z";
+    return bridge::callStaticBool(ClassName, method, signature);
 }
 
 bool AdHelper::GetReward() {
-    return bridge::callStaticBool(ClassName, "ISREWARDGRANT", "()Z");
+    static const std::string method = "ISREWARDGRANT", signature = "()Z";
+    return bridge::callStaticBool(ClassName, method, signature);
 }

@@ -1,5 +1,7 @@
 #include "game/platform/custom_class.h"
 
+#include <string>
+
 #include "engine/bridge/bridge.h"
 #include "game/platform/ad_helper.h"
 #include "game/platform/device_services.h"
@@ -22,6 +24,8 @@ void CustomClass::ShareAppNow() {
 }
 
 bool CustomClass::IsConnectedToInternet() {
-    return engine::bridge::callStaticBool(HostClass("Connectivity"), "isConnectedToInternet",
-                                          "()Z");
+    // Asked every frame: the names are made once.
+    static const std::string cls = HostClass("Connectivity"), method = "isConnectedToInternet",
+                             signature = "()Z";
+    return engine::bridge::callStaticBool(cls, method, signature);
 }

@@ -84,7 +84,7 @@ thread_local ThreadFolder t_folder;
 
 }  // namespace
 
-HeadlessGame::HeadlessGame() {
+HeadlessGame::HeadlessGame(bool recordHostCalls) : host_(recordHostCalls) {
     if (t_live.games.empty()) t_live.before = &Context::current();
     t_live.games.push_back(this);
     AttachGlobals();  // the context before this game keeps its globals while this one runs

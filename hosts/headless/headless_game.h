@@ -35,7 +35,8 @@ std::string DefaultAssetDir();
 
 class HeadlessGame {
   public:
-    HeadlessGame();
+    // Without recordHostCalls, callsJson() has nothing to give (the simulator never asks).
+    explicit HeadlessGame(bool recordHostCalls = true);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;

@@ -12,7 +12,8 @@ namespace headless {
 
 using engine::bridge::Arg;
 
-ScriptedHost::ScriptedHost() {
+ScriptedHost::ScriptedHost(bool recordCalls)
+    : registry_(recordCalls ? engine::bridge::HostRegistry::kKeepForTools : 0) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

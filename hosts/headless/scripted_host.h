@@ -1,7 +1,8 @@
 #pragma once
 // A host application that answers from a script: connectivity, video readiness, reward grants
 // and the photo callback, registered under the same class paths, methods and signatures a phone's
-// host classes have. Every call the game makes is recorded.
+// host classes have. Every call the game makes is recorded, unless the host is made for a
+// simulator that never looks at them.
 
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ namespace headless {
 
 class ScriptedHost : public engine::HostServices {
   public:
-    ScriptedHost();
+    explicit ScriptedHost(bool recordCalls = true);
     ~ScriptedHost() override;
 
     // Installs the registry as the bridge backend and this object as the host services.
@@ -38,7 +39,7 @@ class ScriptedHost : public engine::HostServices {
     std::vector<engine::bridge::HostCall> takeCalls() { return registry_.takeCalls(); }
 
   private:
-    engine::bridge::HostRegistry registry_{engine::bridge::HostRegistry::kKeepForTools};
+    engine::bridge::HostRegistry registry_;
 };
 
 // JSON text of a string, quoted and escaped.

@@ -49,7 +49,7 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 }  // namespace
 
 SimGame::SimGame(const GameOptions& options)
-    : options_(options), bot_(options.seed ^ 0x5eed0f5ea71ull) {
+    : options_(options), game_(/*recordHostCalls=*/false), bot_(options.seed ^ 0x5eed0f5ea71ull) {
     game_.host().online = true;
     game_.host().videoReady = false;  // every re-deal offer is cancelled
     game_.setSeed(options.seed);
