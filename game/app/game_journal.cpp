@@ -147,6 +147,7 @@ void GameJournal::KeepAside(int game, const std::string& why, bool tell) {
         const std::string aside = ClosedPath(game, "unreplayable");
         fs::rename(OpenPath(), aside, ec);
         syncFolder(folder_);
+        Written();
         std::fprintf(stderr, "[journal] the game cut short cannot be restored (%s); kept as %s\n",
                      why.c_str(), aside.c_str());
     } else {
@@ -266,11 +267,14 @@ void GameJournal::TableOpening() {
 }
 
 void GameJournal::Append(const journal::Record& r) {
-    if (mode_ == Mode::Record && !writer_->append(r.Line())) {
-        static bool told = false;
-        if (!told) std::fprintf(stderr, "[journal] cannot append to %s\n", writer_->path().c_str());
-        told = true;
+    if (mode_ != Mode::Record) return;
+    if (writer_->append(r.Line())) {
+        Written();
+        return;
     }
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "[journal] cannot append to %s\n", writer_->path().c_str());
+    told = true;
 }
 
 bool GameJournal::ObserveInput(int kind, float x, float y, int key) {
@@ -398,6 +402,7 @@ void GameJournal::CloseOpenFile(const char* how, int game, Ticks at) {
     }
     syncFolder(folder_);
     Prune();
+    Written();
 }
 
 void GameJournal::Prune() {

@@ -97,6 +97,12 @@ class GameJournal : public engine::ContextLocal {
     bool Replaying() const { return mode_ != Mode::Off && mode_ != Mode::Record; }
     bool Recording() const { return mode_ == Mode::Record; }
 
+    // A host whose files last only once it copies them (the browser's storage) hears of every
+    // write to the journals folder: each line appended, a journal created, closed or kept aside.
+    void SetWrittenListener(std::function<void()> listener) {
+        writtenListener_ = std::move(listener);
+    }
+
     // Tools see every mark the game makes, with its moment, as it makes it.
     void SetMarkListener(std::function<void(const journal::Record&)> listener) {
         markListener_ = std::move(listener);
@@ -108,6 +114,9 @@ class GameJournal : public engine::ContextLocal {
     std::string ClosedPath(int game, const char* suffix) const;
     bool ObserveInput(int kind, float x, float y, int key);
     void Append(const journal::Record& r);
+    void Written() const {
+        if (writtenListener_) writtenListener_();
+    }
     // Closes the open journal with an end record at `at` (how null: it has one already) and files
     // it away; at < 0 means now.
     void CloseOpenFile(const char* how, int game, engine::Ticks at = -1);
@@ -133,6 +142,7 @@ class GameJournal : public engine::ContextLocal {
 
     // Recording.
     std::unique_ptr<engine::SealedLogWriter> writer_ = std::make_unique<engine::SealedLogWriter>();
+    std::function<void()> writtenListener_;
     int game_ = 0;
     engine::Ticks t0_ = 0;
     bool lastOnline_ = true, lastVideo_ = false;

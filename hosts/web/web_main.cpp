@@ -28,6 +28,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/ui/text_field.h"
 #include "game/app/game_delegate.h"
+#include "game/app/game_journal.h"
 #include "hosts/common/scene_json.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_gl.h"
@@ -108,6 +109,9 @@ bool WebHost::setUp() {
     SettingsStore& store = SettingsStore::shared();
     store.open(std::string(kDataDir) + "/settings.veska");
     store.setWrittenListener([] { veska_sync_files(); });
+    // The game in progress lives in its journal, between the store's flushes: copy each line
+    // to lasting storage too, so a tab killed mid-game can be resumed where it was.
+    GameJournal::Shared().SetWrittenListener([] { veska_sync_files(); });
 
     services_ = std::make_unique<web::WebServices>(kDataDir);
     services_->setOnline(EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0);
@@ -248,8 +252,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
         } else if (t.identifier == h.finger_) {
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
                 h.touch(1, t.targetX, t.targetY);
-            } else if (type == EMSCRIPTEN_EVENT_TOUCHEND ||
-                       type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
                 h.finger_ = -1;
                 h.touch(2, t.targetX, t.targetY);
             }

@@ -466,6 +466,43 @@ TEST(JournalResume, NewGameEndsTheGameAsTheQuitPopupDoesAndPaysADecidedOne) {
     }
 }
 
+// A host whose files last only once it copies them (the browser's storage) is told of every
+// write: after each step of a whole game, the copy it would have made when last told is the
+// journal as it stands, so a kill at any moment finds the game where it was.
+TEST(JournalResume, EveryWriteOfTheJournalIsToldToTheHost) {
+    const Plan plan{1011, 1, false, 0, false};
+    TempDir dir;
+    PrepareStore(dir.path, plan);
+    headless::HeadlessGame g;
+    Configure(g, dir.path, plan);
+    std::string copied;  // what the host's copy of the open journal holds
+    int told = 0;
+    auto read = [&dir] {
+        std::ifstream in(OpenJournal(dir.path));
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    GameJournal::Shared().SetWrittenListener([&] {
+        ++told;
+        copied = read();
+    });
+    g.start();
+    WaitExact(1.0);
+    ASSERT_TRUE(OpenTable(g, plan.mode));
+    int steps = 0, checked = 0;
+    for (; RunningTable() && steps < 20000; ++steps) {
+        Step(g, plan);
+        if (fs::exists(OpenJournal(dir.path))) {
+            ASSERT_EQ(copied, read()) << "step " << steps << ": a write the host was not told of";
+            ++checked;
+        }
+    }
+    GameJournal::Shared().SetWrittenListener(nullptr);
+    EXPECT_FALSE(RunningTable());
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(told, 20) << "every input and mark is a write";
+    EXPECT_FALSE(fs::exists(OpenJournal(dir.path))) << "closed and filed away at the end";
+}
+
 TEST(JournalReplay, EveryKindOfGameReplaysTheSame) {
     std::map<std::string, int> seen;
     for (const Plan& plan : Plans()) {
