@@ -6,6 +6,7 @@
 #include "game/app/game_journal.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
+#include "game/app/stored_numbers.h"
 #include "game/screens/level_comp.h"
 #include "game/screens/navigation.h"
 #include "game/ui/sprite_helper.h"
@@ -19,10 +20,6 @@ constexpr int kStakeStep = 500;
 
 int Balance() {
     return SettingsStore::shared().getInt(key::TOTALCOINS);
-}
-
-double StoredStake() {
-    return SettingsStore::shared().getDouble(key::BETAMOUNT);
 }
 
 Label* TitleLabel(Node* parent, const std::string& text, Vec2 at, int size) {
@@ -135,20 +132,20 @@ bool LevelScreen::onTouchBegan(Touch& touch) {
         ButtonPress(PlusButton);
         PlayTap();
         // Never above half the balance.
-        if (StoredStake() + kStakeStep <= static_cast<double>(Balance() / 2))
+        if (StoredStake() + static_cast<long long>(kStakeStep) <= Balance() / 2)
             SetStake(NormaliseStake(Stake() + kStakeStep));
     } else if (Hit(MinusButton, p)) {
         ButtonPress(MinusButton);
         PlayTap();
         // Never below a fifth of the balance (and never below 500, through the rounding).
-        if (StoredStake() - kStakeStep >= static_cast<double>(Balance() / 5))
+        if (StoredStake() - kStakeStep >= Balance() / 5)
             SetStake(NormaliseStake(Stake() - kStakeStep));
     }
     return true;
 }
 
 void LevelScreen::PlayCheck() {
-    if (Balance() < static_cast<int>(StoredStake())) {
+    if (Balance() < StoredStake()) {
         // Only possible below 500 coins: the store is the way on, when it can be reached.
         if (ISNETWORK) {
             PushScene(CreateShopScene(), -1);
