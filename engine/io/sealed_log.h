@@ -15,8 +15,6 @@
 
 namespace engine {
 
-// The text's CRC-32 (the common reflected polynomial 0xEDB88320).
-std::uint32_t crc32(std::string_view text);
 // "text #1a2b3c4d" (no newline); the text must not hold a newline.
 std::string sealLine(std::string_view text);
 // The text of a sealed line (without its newline); false when the seal does not match.

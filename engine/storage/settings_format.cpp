@@ -11,11 +11,11 @@
 // holds the number of entries and the CRC-32 of every byte before it: a file cut anywhere,
 // or changed by anything but us, is detected.
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/io/crc32.h"
 #include "engine/io/json_string.h"
 #include "engine/io/number_text.h"
 #include "engine/storage/settings_store.h"
@@ -26,21 +26,6 @@ namespace {
 
 constexpr std::string_view kMagic = "settings-store ";
 constexpr int kFormat = 1;
-
-std::uint32_t crc32(std::string_view data) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : data) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 std::string formatDouble(double d) {
     return engine::doubleToText(d);

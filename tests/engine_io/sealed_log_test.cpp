@@ -3,6 +3,7 @@
 // ends.
 
 #include "engine/io/sealed_log.h"
+#include "engine/io/crc32.h"
 
 #include <gtest/gtest.h>
 
