@@ -21,7 +21,7 @@ class HostRegistry::Method : public StaticMethod {
 void HostRegistry::add(const std::string& classPath, const std::string& method,
                        const std::string& signature, HostHandler handler) {
     if (!handler) handler = [](std::span<const Arg>) { return false; };
-    Key key{classPath, method, signature};
+    Key key{method, classPath, signature};
     auto entry = std::make_shared<const Entry>(Entry{key, std::move(handler)});
     std::lock_guard lock(mutex_);
     handlers_.insert_or_assign(std::move(key), std::move(entry));
@@ -30,21 +30,21 @@ void HostRegistry::add(const std::string& classPath, const std::string& method,
 void HostRegistry::remove(const std::string& classPath, const std::string& method,
                           const std::string& signature) {
     std::lock_guard lock(mutex_);
-    if (auto it = handlers_.find(std::tie(classPath, method, signature)); it != handlers_.end())
+    if (auto it = handlers_.find(std::tie(method, classPath, signature)); it != handlers_.end())
         handlers_.erase(it);
 }
 
 bool HostRegistry::has(const std::string& classPath, const std::string& method,
                        const std::string& signature) const {
     std::lock_guard lock(mutex_);
-    return handlers_.find(std::tie(classPath, method, signature)) != handlers_.end();
+    return handlers_.find(std::tie(method, classPath, signature)) != handlers_.end();
 }
 
 std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const std::string& classPath,
                                                               const std::string& method,
                                                               const std::string& signature) {
     std::lock_guard lock(mutex_);
-    auto it = handlers_.find(std::tie(classPath, method, signature));
+    auto it = handlers_.find(std::tie(method, classPath, signature));
     if (it != handlers_.end()) return it->second;
     std::string name = classPath + "." + method + " " + signature;
     if (failedSeen_.insert(name).second) failed_.push_back(std::move(name));
@@ -53,7 +53,7 @@ std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const std::string&
 
 bool HostRegistry::invoke(const Entry& entry, std::span<const Arg> args) {
     if (keep_ != 0) {  // fixed at construction: the game's registry never takes the lock here
-        auto& [classPath, method, signature] = entry.key;
+        auto& [method, classPath, signature] = entry.key;
         std::lock_guard lock(mutex_);
         if (calls_.size() == keep_) {
             calls_.pop_front();

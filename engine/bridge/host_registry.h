@@ -76,6 +76,8 @@ class HostRegistry : public Backend {
 
   private:
     class Method;
+    // Method, class path, signature: the method comes first because the class paths share
+    // the package path and most signatures are alike, so lookups compare few characters.
     using Key = std::tuple<std::string, std::string, std::string>;
     // A registration: its names and its handler. A found method holds on to it, so removing
     // or replacing the registration afterwards does not pull it out from under a caller.

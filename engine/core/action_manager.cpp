@@ -59,11 +59,14 @@ void ActionManager::step(Ticks dt) {
     stepping_ = true;
     // Targets and actions added during this step start at its end: leave them for the next.
     std::size_t targetCount = targets_.size();
+    std::vector<Ptr<Action>> snapshot;
+    snapshot.swap(snapshot_);
     for (std::size_t i = 0; i < targetCount; ++i) {
         Ptr<Node> target = targets_[i];
         if (!target->isRunning()) continue;
         // Copy: callbacks may add or remove actions of this very target.
-        std::vector<Ptr<Action>> snapshot = target->actionList();
+        const auto& actions = target->actionList();
+        snapshot.assign(actions.begin(), actions.end());
         for (auto& action : snapshot) {
             if (action->isStopped() || action->isDone()) continue;
             action->step(dt);
@@ -73,7 +76,9 @@ void ActionManager::step(Ticks dt) {
                 if (it != list.end()) list.erase(it);
             }
         }
+        snapshot.clear();  // lets go of finished actions at once, as a fresh copy would
     }
+    snapshot_.swap(snapshot);
     stepping_ = false;
     compact();
 }

@@ -29,6 +29,9 @@ class ActionManager {
   private:
     void compact();
     std::vector<Ptr<Node>> targets_;
+    // The copy of a target's actions that a step walks, kept between steps so stepping
+    // allocates nothing (a step made from inside a step takes a fresh one).
+    std::vector<Ptr<Action>> snapshot_;
     bool stepping_ = false;
 };
 
