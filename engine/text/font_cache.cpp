@@ -10,6 +10,7 @@
 
 #include "engine/context/internal/services.h"
 #include "engine/text/font_face.h"
+#include "engine/text/text_layout.h"
 
 namespace engine {
 
@@ -25,6 +26,10 @@ struct FontCache::Impl {
 
     // Resolved paths by name: a resolver may search folders, and layout asks on every call.
     std::unordered_map<std::string, std::string> resolved;
+
+    // Layouts made, by text and style (see FontCacheAccess); started over when full.
+    static constexpr std::size_t kKeptLayouts = 4096;
+    std::unordered_map<std::string, TextLayout> layouts;
 
     const std::string& resolve(const std::string& name) {
         auto it = resolved.find(name);
@@ -112,11 +117,13 @@ void FontCache::setResolver(Resolver resolver) {
     std::lock_guard g(impl_->mutex);
     impl_->resolver = std::move(resolver);
     impl_->resolved.clear();
+    impl_->layouts.clear();
 }
 
 void FontCache::setFallbackFont(std::string name) {
     std::lock_guard g(impl_->mutex);
     impl_->fallbackName = std::move(name);
+    impl_->layouts.clear();
 }
 
 void FontCache::setLogSink(LogSink sink) {
@@ -138,6 +145,7 @@ void FontCache::clear() {
     std::lock_guard g(impl_->mutex);
     impl_->faces.clear();
     impl_->resolved.clear();
+    impl_->layouts.clear();
 }
 
 std::unique_lock<std::mutex> FontCacheAccess::lock(FontCache& cache) {
@@ -154,6 +162,18 @@ FontFace* FontCacheAccess::fallback(FontCache& cache) {
 
 void FontCacheAccess::report(FontCache& cache, const std::string& line) {
     cache.impl_->report(line);
+}
+
+const TextLayout* FontCacheAccess::keptLayout(FontCache& cache, const std::string& key) {
+    auto& kept = cache.impl_->layouts;
+    auto it = kept.find(key);
+    return it == kept.end() ? nullptr : &it->second;
+}
+
+void FontCacheAccess::keepLayout(FontCache& cache, std::string key, const TextLayout& layout) {
+    auto& kept = cache.impl_->layouts;
+    if (kept.size() >= FontCache::Impl::kKeptLayouts) kept.clear();
+    kept.emplace(std::move(key), layout);
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ namespace engine {
 
 class FontCache;
 class FontFace;
+struct TextLayout;
 
 // The text module's way into a font cache. face() and report() need the lock held; a face
 // lives until the cache is cleared or destroyed.
@@ -29,6 +30,11 @@ struct FontCacheAccess {
     static FontFace* fallback(FontCache& cache);
     // One line to the cache's log.
     static void report(FontCache& cache, const std::string& line);
+    // Layouts already made, by a key naming the text and every style field layout reads (the
+    // same screens are built again and again with the same texts). Null when not kept; both
+    // need the lock held. Forgotten whenever the faces or the fallback change.
+    static const TextLayout* keptLayout(FontCache& cache, const std::string& key);
+    static void keepLayout(FontCache& cache, std::string key, const TextLayout& layout);
 };
 
 // Coverage of one glyph, rows top to bottom, placed relative to its pen position.

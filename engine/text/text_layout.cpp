@@ -24,6 +24,26 @@ struct Shaped {
     bool fromFallback;
 };
 
+// The key a layout is kept under: the text and every style field layout reads (colours and
+// shadow only change the drawing). Numbers go in as their bytes, so equal keys mean equal
+// inputs exactly.
+std::string layoutKey(std::string_view utf8, const TextStyle& style) {
+    std::string key;
+    key.reserve(utf8.size() + style.fontFile.size() + 40);
+    key.append(style.fontFile).push_back('\0');
+    auto add = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    add(style.fontSize);
+    add(style.bold);
+    add(style.outlineWidth);
+    add(style.box.width);
+    add(style.box.height);
+    add(style.hAlign);
+    add(style.vAlign);
+    add(style.blankLine);
+    key.append(utf8);
+    return key;
+}
+
 // Width of glyphs [a, b) set on one line.
 float runWidth(const std::vector<Shaped>& g, std::size_t a, std::size_t b) {
     float w = 0;
@@ -79,6 +99,8 @@ Size measureText(std::string_view utf8, const TextStyle& style) {
 
 TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& cache) {
     auto guard = FontCacheAccess::lock(cache);
+    std::string key = layoutKey(utf8, style);
+    if (const TextLayout* kept = FontCacheAccess::keptLayout(cache, key)) return *kept;
     FontFace& face = FontCacheAccess::face(cache, style.fontFile);
 
     TextLayout out;
@@ -192,6 +214,7 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style, FontCache& 
         line.glyphCount = out.glyphs.size() - line.firstGlyph;
         out.lines.push_back(line);
     }
+    FontCacheAccess::keepLayout(cache, std::move(key), out);
     return out;
 }
 

@@ -161,5 +161,54 @@ TEST_F(CacheWithLog, ClearForgetsFailuresSoAFontThatAppearsLaterLoads) {
     std::filesystem::remove(path);
 }
 
+// Screens built again lay out the same texts again, and the cache keeps what it made. A kept
+// layout must only answer the very same text and style: one changed field that layout reads
+// lays it out anew, exactly as a cache that never saw the text would.
+TEST_F(CacheWithLog, KeptLayoutsAnswerOnlyTheSameTextAndStyle) {
+    const std::string text = "Two words\n\nand a few more";
+    struct Case {
+        const char* name;
+        void (*change)(TextStyle&);
+    };
+    const Case cases[] = {
+        {"same style", [](TextStyle&) {}},
+        {"font size", [](TextStyle& s) { s.fontSize = 20; }},
+        {"font file", [](TextStyle& s) { s.fontFile = test::kSansBold; }},
+        {"bold", [](TextStyle& s) { s.bold = true; }},
+        {"outline", [](TextStyle& s) { s.outlineWidth = 3; }},
+        {"box width", [](TextStyle& s) { s.box = {120, 0}; }},
+        {"box height", [](TextStyle& s) { s.box = {0, 400}; }},
+        {"centred", [](TextStyle& s) { s.hAlign = TextHAlign::Center; }},
+        {"bottom of a box", [](TextStyle& s) {
+             s.box = {600, 400};
+             s.vAlign = TextVAlign::Bottom;
+         }},
+        {"blank line", [](TextStyle& s) { s.blankLine = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStyle style = test::sans(32);
+        style.box = {600, 0};  // wide enough that only alignment moves the short lines
+        layoutText(text, style, cache);  // kept
+        c.change(style);
+        TextLayout kept = layoutText(text, style, cache);
+        TextLayout again = layoutText(text, style, cache);
+        FontCache fresh;
+        TextLayout expected = layoutText(text, style, fresh);
+        for (const TextLayout* got : {&kept, &again}) {
+            EXPECT_EQ(got->contentSize, expected.contentSize);
+            ASSERT_EQ(got->glyphs.size(), expected.glyphs.size());
+            for (std::size_t i = 0; i < expected.glyphs.size(); ++i) {
+                EXPECT_EQ(got->glyphs[i].glyph, expected.glyphs[i].glyph) << i;
+                EXPECT_EQ(got->glyphs[i].origin.x, expected.glyphs[i].origin.x) << i;
+                EXPECT_EQ(got->glyphs[i].origin.y, expected.glyphs[i].origin.y) << i;
+            }
+            EXPECT_EQ(got->lines.size(), expected.lines.size());
+            EXPECT_EQ(got->boldStrength, expected.boldStrength);
+        }
+    }
+    EXPECT_TRUE(log.empty());
+}
+
 }  // namespace
 }  // namespace engine
