@@ -18,34 +18,55 @@ class HostRegistry::Method : public StaticMethod {
     std::shared_ptr<const Entry> entry_;
 };
 
+std::size_t HostRegistry::match(const Entries& entries, const std::string& classPath,
+                               const std::string& signature) {
+    std::size_t i = 0;
+    while (i < entries.size() &&
+           (std::get<1>(entries[i]->key) != classPath || std::get<2>(entries[i]->key) != signature))
+        ++i;
+    return i;
+}
+
 void HostRegistry::add(const std::string& classPath, const std::string& method,
                        const std::string& signature, HostHandler handler) {
     if (!handler) handler = [](std::span<const Arg>) { return false; };
-    Key key{method, classPath, signature};
-    auto entry = std::make_shared<const Entry>(Entry{key, std::move(handler)});
+    auto entry =
+        std::make_shared<const Entry>(Entry{{method, classPath, signature}, std::move(handler)});
     std::lock_guard lock(mutex_);
-    handlers_.insert_or_assign(std::move(key), std::move(entry));
+    Entries& entries = handlers_[method];
+    const std::size_t same = match(entries, classPath, signature);
+    if (same < entries.size())
+        entries[same] = std::move(entry);
+    else
+        entries.push_back(std::move(entry));
 }
 
 void HostRegistry::remove(const std::string& classPath, const std::string& method,
                           const std::string& signature) {
     std::lock_guard lock(mutex_);
-    if (auto it = handlers_.find(std::tie(method, classPath, signature)); it != handlers_.end())
-        handlers_.erase(it);
+    auto it = handlers_.find(method);
+    if (it == handlers_.end()) return;
+    Entries& entries = it->second;
+    const std::size_t same = match(entries, classPath, signature);
+    if (same < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(same));
+    if (entries.empty()) handlers_.erase(it);
 }
 
 bool HostRegistry::has(const std::string& classPath, const std::string& method,
                        const std::string& signature) const {
     std::lock_guard lock(mutex_);
-    return handlers_.find(std::tie(method, classPath, signature)) != handlers_.end();
+    auto it = handlers_.find(method);
+    return it != handlers_.end() && match(it->second, classPath, signature) < it->second.size();
 }
 
 std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const std::string& classPath,
                                                               const std::string& method,
                                                               const std::string& signature) {
     std::lock_guard lock(mutex_);
-    auto it = handlers_.find(std::tie(method, classPath, signature));
-    if (it != handlers_.end()) return it->second;
+    if (auto it = handlers_.find(method); it != handlers_.end()) {
+        const std::size_t found = match(it->second, classPath, signature);
+        if (found < it->second.size()) return it->second[found];
+    }
     std::string name = classPath + "." + method + " " + signature;
     if (failedSeen_.insert(name).second) failed_.push_back(std::move(name));
     return nullptr;

@@ -9,13 +9,13 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/bridge/bridge.h"
@@ -76,8 +76,7 @@ class HostRegistry : public Backend {
 
   private:
     class Method;
-    // Method, class path, signature: the method comes first because the class paths share
-    // the package path and most signatures are alike, so lookups compare few characters.
+    // Method, class path, signature.
     using Key = std::tuple<std::string, std::string, std::string>;
     // A registration: its names and its handler. A found method holds on to it, so removing
     // or replacing the registration afterwards does not pull it out from under a caller.
@@ -93,7 +92,13 @@ class HostRegistry : public Backend {
     bool invoke(const Entry& entry, std::span<const Arg> args);
 
     mutable std::mutex mutex_;
-    std::map<Key, std::shared_ptr<const Entry>, std::less<>> handlers_;
+    // The registrations under the method name its callers give (the class paths share the
+    // package path and most signatures are alike; a method name has one or two of them).
+    using Entries = std::vector<std::shared_ptr<const Entry>>;
+    // Where that exact registration is in its method's list, or the list's size.
+    static std::size_t match(const Entries& entries, const std::string& classPath,
+                             const std::string& signature);
+    std::unordered_map<std::string, Entries> handlers_;
     const std::size_t keep_;
     std::deque<HostCall> calls_;
     std::size_t dropped_ = 0;
