@@ -54,6 +54,7 @@ FileUtils& FileUtils::shared() {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard lock(mutex_);
     searchPaths_.clear();
+    found_.clear();
     for (const auto& p : paths) {
         if (!p.empty()) searchPaths_.push_back(withSlash(p));
     }
@@ -62,6 +63,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (path.empty()) return;
     std::lock_guard lock(mutex_);
+    found_.clear();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), withSlash(path));
     } else {
@@ -78,9 +80,10 @@ std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {
     if (nameOrPath.empty()) return {};
     if (nameOrPath.front() == '/') return isFile(nameOrPath) ? nameOrPath : std::string();
     std::lock_guard lock(mutex_);
+    if (auto known = found_.find(nameOrPath); known != found_.end()) return known->second;
     for (const auto& folder : searchPaths_) {
         std::string candidate = folder + nameOrPath;
-        if (isFile(candidate)) return candidate;
+        if (isFile(candidate)) return found_.emplace(nameOrPath, std::move(candidate)).first->second;
     }
     return {};
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -26,7 +27,10 @@ class FileUtils {
     std::vector<std::string> searchPaths() const;
 
     // An absolute path that names an existing file answers itself; a relative name answers
-    // the first search path holding it; "" when the file is nowhere.
+    // the first search path holding it; "" when the file is nowhere. Where a relative name was
+    // found is remembered until the search paths change (the asset folders do not change under
+    // a running game, and screens look up the same fonts and files again and again); a name
+    // found nowhere is looked for again next time.
     std::string fullPathFor(const std::string& nameOrPath) const;
     bool exists(const std::string& nameOrPath) const { return !fullPathFor(nameOrPath).empty(); }
 
@@ -46,6 +50,7 @@ class FileUtils {
   private:
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;
+    mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
     mutable std::string writablePath_;
     std::string applicationName_ = "game";
 };

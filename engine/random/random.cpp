@@ -8,17 +8,22 @@
 
 namespace engine {
 
-Random::Random() {
-    seedFromSystem();
-}
+Random::Random() : systemSeedDue_(true) {}
 
 Random::Random(std::uint64_t seed) : gen_(seed) {}
 
 void Random::seed(std::uint64_t seed) {
     gen_.seed(seed);
+    systemSeedDue_ = false;
 }
 
 void Random::seedFromSystem() {
+    systemSeedDue_ = true;
+    seedIfDue();
+}
+
+void Random::seedIfDue() const {
+    if (!systemSeedDue_) return;
     // The generator's state is 312 words; one 32-bit seed would reach only 2^32 of its
     // sequences, so feed it several words of system entropy through a seed sequence.
     std::random_device device;
@@ -26,6 +31,7 @@ void Random::seedFromSystem() {
     for (auto& w : words) w = device();
     std::seed_seq sequence(words.begin(), words.end());
     gen_.seed(sequence);
+    systemSeedDue_ = false;
 }
 
 int Random::uniformInt(int lo, int hi) {
@@ -43,6 +49,7 @@ int Random::uniformInt(int lo, int hi) {
         static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - static_cast<std::int64_t>(lo)) +
         1;
     const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() / range * range;
+    seedIfDue();
     std::uint64_t r = gen_();
     while (r >= limit) r = gen_();
     return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(r % range));
@@ -61,6 +68,7 @@ void Random::clearScript() {
 }
 
 std::string Random::state() const {
+    seedIfDue();
     std::ostringstream out;
     out << gen_;
     if (!scripted_.empty()) {
@@ -84,6 +92,7 @@ bool Random::setState(const std::string& text) {
         if (!values.eof()) return false;
     }
     gen_ = gen;
+    systemSeedDue_ = false;
     scripted_ = std::move(scripted);
     return true;
 }

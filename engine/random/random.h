@@ -12,7 +12,9 @@ namespace engine {
 
 class Random {
   public:
-    Random();                             // seeded from the operating system
+    // Seeded from the operating system, when the first number or the state is asked for: an
+    // engine that is seeded with a number before it draws never reads the system's entropy.
+    Random();
     explicit Random(std::uint64_t seed);  // reproducible
 
     void seed(std::uint64_t seed);
@@ -40,7 +42,10 @@ class Random {
     static Random& shared();
 
   private:
-    std::mt19937_64 gen_;
+    void seedIfDue() const;
+
+    mutable std::mt19937_64 gen_;
+    mutable bool systemSeedDue_ = false;
     std::deque<int> scripted_;
 };
 

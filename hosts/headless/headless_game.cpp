@@ -33,13 +33,17 @@ using namespace engine;
 
 std::string DefaultAssetDir() {
     if (const char* env = std::getenv("VESKA_ASSET_DIR"); env && *env) return env;
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto beside = exe.parent_path().parent_path() / "assets";
-        if (std::filesystem::is_directory(beside / "fonts", ec)) return beside.string();
-    }
-    return VESKA_DEFAULT_ASSET_DIR;
+    // The binary does not move while it runs: looked for once (every simulated game asks).
+    static const std::string beside = [] {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            auto folder = exe.parent_path().parent_path() / "assets";
+            if (std::filesystem::is_directory(folder / "fonts", ec)) return folder.string();
+        }
+        return std::string(VESKA_DEFAULT_ASSET_DIR);
+    }();
+    return beside;
 }
 
 namespace {

@@ -46,6 +46,27 @@ TEST(FileUtils, FindsNamesInSearchPathOrder) {
     EXPECT_EQ(files.fullPathFor("cards/back.png"), dir.file("base/cards/back.png"));
 }
 
+// Where a name was found is remembered, so the answers must follow the folders: a name missing
+// at first is found once its file appears, and new search paths answer from their own folders.
+TEST(FileUtils, RemembersFoundNamesOnlyForTheSameSearchPaths) {
+    TempDir dir;
+    dir.write("a/font.ttf", "a");
+    dir.write("b/font.ttf", "b");
+    FileUtils files;
+    files.setSearchPaths({dir.file("a")});
+    EXPECT_EQ(files.fullPathFor("font.ttf"), dir.file("a/font.ttf"));
+    EXPECT_EQ(files.fullPathFor("late.png"), "");
+    dir.write("a/late.png", "late");
+    EXPECT_EQ(files.fullPathFor("late.png"), dir.file("a/late.png"));  // a miss is not kept
+
+    files.setSearchPaths({dir.file("b")});
+    EXPECT_EQ(files.fullPathFor("font.ttf"), dir.file("b/font.ttf"));
+    EXPECT_EQ(files.fullPathFor("late.png"), "");
+    files.addSearchPath(dir.file("a"));
+    EXPECT_EQ(files.fullPathFor("font.ttf"), dir.file("b/font.ttf"));  // b is still first
+    EXPECT_EQ(files.fullPathFor("late.png"), dir.file("a/late.png"));
+}
+
 TEST(FileUtils, ReadsWholeFilesAndAnswersNulloptWhenItCannot) {
     TempDir dir;
     std::string binary("\x89PNG\0\0\xff", 7);

@@ -76,9 +76,16 @@ TEST(Random, SeededSequenceIsTheSameOnEveryStandardLibrary) {
     EXPECT_EQ(draw(r, 10, 1, 52), (std::vector<int>{15, 9, 39, 7, 46, 5, 17, 37, 35, 38}));
 }
 
+// The system seed is taken when first needed: a state asked for before any number is already
+// a system one, and a number seeded before the first draw is all that counts.
 TEST(Random, SystemSeedsDiffer) {
     Random a, b;
+    EXPECT_NE(a.state(), b.state());
     EXPECT_NE(draw(a, 20, 0, 1 << 30), draw(b, 20, 0, 1 << 30));
+
+    Random late, reference(42);
+    late.seed(42);
+    EXPECT_EQ(draw(late, 20, 0, 1 << 30), draw(reference, 20, 0, 1 << 30));
 }
 
 TEST(Random, ScriptedValuesComeFirstInOrder) {
