@@ -1,5 +1,6 @@
 #include "engine/bridge/bridge.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -32,6 +33,29 @@ bool Backend::callStaticBool(const std::string& classPath, const std::string& me
                              const std::string& signature, std::span<const Arg> args) {
     auto m = findStatic(classPath, method, signature);
     return m && m->callBool(args);
+}
+
+void Backend::callVoid(const StaticCall& call, std::span<const Arg> args) {
+    callStaticVoid(call.classPath(), call.method(), call.signature(), args);
+}
+
+bool Backend::callBool(const StaticCall& call, std::span<const Arg> args) {
+    return callStaticBool(call.classPath(), call.method(), call.signature(), args);
+}
+
+StaticCall::StaticCall(std::string classPath, std::string method, std::string signature)
+    : classPath_(std::move(classPath)), method_(std::move(method)), signature_(std::move(signature)) {
+    static std::atomic<std::size_t> next{0};
+    id_ = next++;
+}
+
+void StaticCall::callVoid(std::span<const Arg> args) const {
+    if (Backend* installed = backend()) installed->callVoid(*this, args);
+}
+
+bool StaticCall::callBool(std::span<const Arg> args) const {
+    Backend* installed = backend();
+    return installed && installed->callBool(*this, args);
 }
 
 void setBackend(Backend* b) {

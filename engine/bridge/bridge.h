@@ -7,6 +7,7 @@
 // Two backends implement it: an in-process registry (desktop, web, headless hosts register
 // their answers under the same names) and JNI (phones; tested against a desktop Java VM).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,26 @@ class StaticMethod {
     virtual bool callBool(std::span<const Arg> args) = 0;
 };
 
+// A host method the library calls again and again (several every frame), named once. Each one
+// has a number of its own in the process, so a backend may keep what it found under that number
+// instead of looking the three names up on every call.
+class StaticCall {
+  public:
+    StaticCall(std::string classPath, std::string method, std::string signature);
+    const std::string& classPath() const { return classPath_; }
+    const std::string& method() const { return method_; }
+    const std::string& signature() const { return signature_; }
+    std::size_t id() const { return id_; }
+
+    // Through the current context's backend, like callStaticVoid / callStaticBool below.
+    void callVoid(std::span<const Arg> args = {}) const;
+    bool callBool(std::span<const Arg> args = {}) const;
+
+  private:
+    std::string classPath_, method_, signature_;
+    std::size_t id_;
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -41,6 +62,9 @@ class Backend {
                                 const std::string& signature, std::span<const Arg> args);
     virtual bool callStaticBool(const std::string& classPath, const std::string& method,
                                 const std::string& signature, std::span<const Arg> args);
+    // A call named once; by default by its names as above.
+    virtual void callVoid(const StaticCall& call, std::span<const Arg> args);
+    virtual bool callBool(const StaticCall& call, std::span<const Arg> args);
 };
 
 // Installs the backend used by findStatic in the current engine context (not owned; nullptr =

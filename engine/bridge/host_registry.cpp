@@ -33,6 +33,7 @@ void HostRegistry::add(const std::string& classPath, const std::string& method,
     auto entry =
         std::make_shared<const Entry>(Entry{{method, classPath, signature}, std::move(handler)});
     std::lock_guard lock(mutex_);
+    known_.clear();
     Entries& entries = handlers_[method];
     const std::size_t same = match(entries, classPath, signature);
     if (same < entries.size())
@@ -44,6 +45,7 @@ void HostRegistry::add(const std::string& classPath, const std::string& method,
 void HostRegistry::remove(const std::string& classPath, const std::string& method,
                           const std::string& signature) {
     std::lock_guard lock(mutex_);
+    known_.clear();
     auto it = handlers_.find(method);
     if (it == handlers_.end()) return;
     Entries& entries = it->second;
@@ -63,6 +65,23 @@ std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const std::string&
                                                               const std::string& method,
                                                               const std::string& signature) {
     std::lock_guard lock(mutex_);
+    return findLocked(classPath, method, signature);
+}
+
+std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const StaticCall& call) {
+    std::lock_guard lock(mutex_);
+    if (call.id() < known_.size() && known_[call.id()]) return known_[call.id()];
+    auto entry = findLocked(call.classPath(), call.method(), call.signature());
+    if (entry) {
+        if (known_.size() <= call.id()) known_.resize(call.id() + 1);
+        known_[call.id()] = entry;
+    }
+    return entry;
+}
+
+std::shared_ptr<const HostRegistry::Entry> HostRegistry::findLocked(const std::string& classPath,
+                                                                    const std::string& method,
+                                                                    const std::string& signature) {
     if (auto it = handlers_.find(method); it != handlers_.end()) {
         const std::size_t found = match(it->second, classPath, signature);
         if (found < it->second.size()) return it->second[found];
@@ -101,6 +120,15 @@ void HostRegistry::callStaticVoid(const std::string& classPath, const std::strin
 bool HostRegistry::callStaticBool(const std::string& classPath, const std::string& method,
                                   const std::string& signature, std::span<const Arg> args) {
     auto entry = find(classPath, method, signature);
+    return entry && invoke(*entry, args);
+}
+
+void HostRegistry::callVoid(const StaticCall& call, std::span<const Arg> args) {
+    if (auto entry = find(call)) invoke(*entry, args);
+}
+
+bool HostRegistry::callBool(const StaticCall& call, std::span<const Arg> args) {
+    auto entry = find(call);
     return entry && invoke(*entry, args);
 }
 

@@ -59,6 +59,10 @@ class HostRegistry : public Backend {
                         const std::string& signature, std::span<const Arg> args) override;
     bool callStaticBool(const std::string& classPath, const std::string& method,
                         const std::string& signature, std::span<const Arg> args) override;
+    // A call named once finds its registration by its number after the first time, until a
+    // registration is added or removed.
+    void callVoid(const StaticCall& call, std::span<const Arg> args) override;
+    bool callBool(const StaticCall& call, std::span<const Arg> args) override;
 
     // Calls made, oldest first (the latest ones kept). A method found before must not be
     // called after the registry is destroyed.
@@ -88,6 +92,10 @@ class HostRegistry : public Backend {
     // The registration of that exact name, or nullptr (the miss noted in failedLookups).
     std::shared_ptr<const Entry> find(const std::string& classPath, const std::string& method,
                                       const std::string& signature);
+    std::shared_ptr<const Entry> findLocked(const std::string& classPath, const std::string& method,
+                                            const std::string& signature);
+    // The same for a call named once, kept under its number.
+    std::shared_ptr<const Entry> find(const StaticCall& call);
     // Records the call when calls are kept, then answers it.
     bool invoke(const Entry& entry, std::span<const Arg> args);
 
@@ -99,6 +107,8 @@ class HostRegistry : public Backend {
     static std::size_t match(const Entries& entries, const std::string& classPath,
                              const std::string& signature);
     std::unordered_map<std::string, Entries> handlers_;
+    // What each StaticCall found, by its number (empty: not looked up since the last change).
+    std::vector<std::shared_ptr<const Entry>> known_;
     const std::size_t keep_;
     std::deque<HostCall> calls_;
     std::size_t dropped_ = 0;

@@ -1,5 +1,6 @@
 #include "game/platform/ad_helper.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/bridge/bridge.h"
@@ -15,13 +16,23 @@ void AdHelper::ShowRewardedAd() {
     bridge::callStaticVoid(ClassName, "ShowRewardedVideoAd", "()V");
 }
 
-// These two are asked every frame: their names are made once.
+namespace {
+
+// These two are asked every frame: named once per thread, and again only when `ClassName`
+// names another class.
+bool AskEveryFrame(std::optional<bridge::StaticCall>& call, const char* method) {
+    if (!call || call->classPath() != ClassName) call.emplace(ClassName, method, "()Z");
+    return call->callBool();
+}
+
+}  // namespace
+
 bool AdHelper::IsRewardedLoaded() {
-    static const std::string method = "IsRewardedLoaded", signature = "()Z";
-    return bridge::callStaticBool(ClassName, method, signature);
+    thread_local std::optional<bridge::StaticCall> call;
+    return AskEveryFrame(call, "IsRewardedLoaded");
 }
 
 bool AdHelper::GetReward() {
-    static const std::string method = "ISREWARDGRANT", signature = "()Z";
-    return bridge::callStaticBool(ClassName, method, signature);
+    thread_local std::optional<bridge::StaticCall> call;
+    return AskEveryFrame(call, "ISREWARDGRANT");
 }

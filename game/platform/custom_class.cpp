@@ -24,8 +24,8 @@ void CustomClass::ShareAppNow() {
 }
 
 bool CustomClass::IsConnectedToInternet() {
-    // Asked every frame: the names are made once.
-    static const std::string cls = HostClass("Connectivity"), method = "isConnectedToInternet",
-                             signature = "()Z";
-    return engine::bridge::callStaticBool(cls, method, signature);
+    // Asked every frame: named once.
+    static const engine::bridge::StaticCall call(HostClass("Connectivity"), "isConnectedToInternet",
+                                                 "()Z");
+    return call.callBool();
 }

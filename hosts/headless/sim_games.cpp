@@ -4,7 +4,9 @@
 
 #include "hosts/headless/sim_games.h"
 
+#include <cstring>
 #include <set>
+#include <type_traits>
 
 #include "engine/core/director.h"
 #include "engine/storage/settings_store.h"
@@ -28,18 +30,25 @@ PlayArea* RunningTable() {
     return nullptr;
 }
 
+// Compared byte for byte: three ints, no padding.
+static_assert(std::is_trivially_copyable_v<CardInfo> && sizeof(CardInfo) == 3 * sizeof(int));
+
 struct HandSnapshot {
     CardInfo cards[5][15];
     int turnCount, currentSign;
 };
 
 HandSnapshot Snapshot(const PlayArea& t) {
-    HandSnapshot s{};
-    for (int seat = 1; seat <= 4; ++seat)
-        for (int p = 1; p <= 13; ++p) s.cards[seat][p] = t.State().PlayerCard[seat][p];
+    HandSnapshot s;
+    std::memcpy(s.cards, t.State().PlayerCard, sizeof s.cards);
     s.turnCount = t.State().TurnCount;
     s.currentSign = t.State().CurrentSign;
     return s;
+}
+
+// Most steps move no card at all: then there is nothing to look at card by card.
+bool SameCards(const HandSnapshot& before, const PlayArea& t) {
+    return std::memcmp(before.cards, t.State().PlayerCard, sizeof before.cards) == 0;
 }
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
@@ -113,23 +122,25 @@ bool SimGame::step() {
     if (options_.afterStep) options_.afterStep();
 
     // Cards that left a hand in this step: a play must follow suit when it can.
-    for (int seat = 1; seat <= 4; ++seat) {
-        for (int p = 1; p <= 13; ++p) {
-            const CardInfo& was = before.cards[seat][p];
-            const CardInfo& now = table_->State().PlayerCard[seat][p];
-            if (was.Status != 0 || now.Status != 1) continue;
-            bool leading = before.turnCount <= 1;
-            if (!leading && now.Sign != before.currentSign) {
-                for (int q = 1; q <= 13; ++q)
-                    if (q != p && before.cards[seat][q].Status == 0 &&
-                        before.cards[seat][q].Sign == before.currentSign) {
-                        ++out_.illegalPlays;
-                        break;
-                    }
+    if (!SameCards(before, *table_)) {
+        for (int seat = 1; seat <= 4; ++seat) {
+            for (int p = 1; p <= 13; ++p) {
+                const CardInfo& was = before.cards[seat][p];
+                const CardInfo& now = table_->State().PlayerCard[seat][p];
+                if (was.Status != 0 || now.Status != 1) continue;
+                bool leading = before.turnCount <= 1;
+                if (!leading && now.Sign != before.currentSign) {
+                    for (int q = 1; q <= 13; ++q)
+                        if (q != p && before.cards[seat][q].Status == 0 &&
+                            before.cards[seat][q].Sign == before.currentSign) {
+                            ++out_.illegalPlays;
+                            break;
+                        }
+                }
+                print_ = Mix(Mix(Mix(print_, static_cast<std::uint64_t>(seat)),
+                                 static_cast<std::uint64_t>(now.Number)),
+                             static_cast<std::uint64_t>(now.Sign));
             }
-            print_ = Mix(Mix(Mix(print_, static_cast<std::uint64_t>(seat)),
-                             static_cast<std::uint64_t>(now.Number)),
-                         static_cast<std::uint64_t>(now.Sign));
         }
     }
     if (elapsed_ >= options_.timeLimit || RunningTable() != table_) finish();

@@ -95,6 +95,47 @@ TEST_F(Bridge, RemovedMethodIsNotFoundButAnEarlierLookupStillWorks) {
     EXPECT_TRUE(held->callBool({}));
 }
 
+// A call named once keeps what it found; every change of the registrations, and another
+// registry in its place, must still be answered by the handler registered now.
+TEST_F(Bridge, CallNamedOnceFollowsTheRegistrations) {
+    const StaticCall ping(kConn, "ping", "()Z");
+    EXPECT_FALSE(ping.callBool());  // nothing registered yet: a miss, noted, not kept
+    EXPECT_EQ(host.failedLookups(), (std::vector<std::string>{kConn + ".ping ()Z"}));
+
+    std::vector<std::string> answered;
+    auto handler = [&](const char* who, bool answer) {
+        return [&answered, who, answer](std::span<const Arg>) {
+            answered.push_back(who);
+            return answer;
+        };
+    };
+    host.add(kConn, "ping", "()Z", handler("first", true));
+    EXPECT_TRUE(ping.callBool());
+    EXPECT_TRUE(ping.callBool());
+    host.add(kConn, "ping", "()Z", handler("second", false));  // replaced
+    EXPECT_FALSE(ping.callBool());
+    host.add(kShare, "other", "()V", handler("other", true));  // an unrelated change
+    EXPECT_FALSE(ping.callBool());
+    host.remove(kConn, "ping", "()Z");
+    EXPECT_FALSE(ping.callBool());
+    EXPECT_EQ(answered, (std::vector<std::string>{"first", "first", "second", "second"}));
+
+    HostRegistry next{HostRegistry::kKeepForTools};
+    next.add(kConn, "ping", "()Z", handler("next", true));
+    host.add(kConn, "ping", "()Z", handler("old", true));
+    setBackend(&next);
+    ping.callVoid();
+    setBackend(&host);
+    ping.callVoid();
+    EXPECT_EQ(answered.back(), "old");
+    EXPECT_EQ(answered[answered.size() - 2], "next");
+    ASSERT_EQ(next.calls().size(), 1u);
+    EXPECT_EQ(next.calls()[0], (HostCall{kConn, "ping", "()Z", {}}));
+
+    setBackend(nullptr);
+    EXPECT_FALSE(ping.callBool());  // no host at all
+}
+
 TEST_F(Bridge, TakeCallsEmptiesTheRecord) {
     host.add(kShare, "open", "()V",
              nullptr);  // a handler-less method is a no-op that answers false
