@@ -14,6 +14,8 @@ packages=(
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # asset generator: vector drawing and MP3 encoding
   libcairo2-dev libmp3lame-dev
+  # the simulator's allocator
+  libtcmalloc-minimal4
   # fonts shipped with the game
   fonts-lato fonts-liberation fonts-roboto-unhinted
   # the phone bridge is tested against a real Java VM
