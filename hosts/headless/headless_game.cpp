@@ -48,16 +48,18 @@ std::string DefaultAssetDir() {
 
 namespace {
 
-// What every headless game of the process reads from the same asset folder: the fonts, loaded
-// and rendered once, and where each picture is and its size. Both lock, so games on several
-// threads share them; they outlive every game.
+// What every headless game of a thread reads from the same asset folder: the fonts, loaded and
+// rendered once, and where each picture is and its size. One set per thread: the simulator's
+// workers would otherwise queue for these locks at every label and picture of every game, and a
+// worker learns the few fonts and pictures once in thousands of games. A game holds on to what
+// it was given, should it outlive its thread.
 struct SharedAssets {
     std::shared_ptr<FontCache> fonts = std::make_shared<FontCache>();
     std::shared_ptr<PictureHeaders> pictures = std::make_shared<PictureHeaders>();
 };
 const SharedAssets& sharedAssets() {
-    static const SharedAssets* assets = new SharedAssets;
-    return *assets;
+    thread_local const SharedAssets assets;
+    return assets;
 }
 
 // The games alive on this thread, oldest first, and the context that was current before the

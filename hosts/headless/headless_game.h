@@ -9,8 +9,9 @@
 // its methods make it current while they run, and makeCurrent() hands it the thread for code
 // that reaches the engine or the globals directly. When the current one goes, the newest game
 // left on its thread takes over (or the context current before the first). The headless games of
-// a process share one font cache and what is known of the picture files (both lock), so a fresh
-// game renders no glyph and reads no picture header twice.
+// a thread share one font cache and what is known of the picture files, so a fresh game renders
+// no glyph and reads no picture header twice (each thread has its own: workers never wait on
+// each other for them).
 
 #include <cstdint>
 #include <memory>
