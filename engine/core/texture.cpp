@@ -131,8 +131,7 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
     // finds the same file.
     FileUtils& files = FileUtils::shared();
     std::string key;
-    if (fileOrPath.empty() || fileOrPath.front() != '/')
-        for (const std::string& folder : files.searchPaths()) key += folder + '\n';
+    if (fileOrPath.empty() || fileOrPath.front() != '/') key = files.searchPathsKey();
     key += fileOrPath;
     std::string error;
     std::optional<PictureHeaders::Found> file = headers_->get(key, [&] {

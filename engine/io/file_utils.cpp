@@ -54,26 +54,37 @@ FileUtils& FileUtils::shared() {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard lock(mutex_);
     searchPaths_.clear();
-    found_.clear();
     for (const auto& p : paths) {
         if (!p.empty()) searchPaths_.push_back(withSlash(p));
     }
+    searchPathsChanged();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (path.empty()) return;
     std::lock_guard lock(mutex_);
-    found_.clear();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), withSlash(path));
     } else {
         searchPaths_.push_back(withSlash(path));
     }
+    searchPathsChanged();
+}
+
+void FileUtils::searchPathsChanged() {
+    found_.clear();
+    searchKey_.clear();
+    for (const auto& folder : searchPaths_) searchKey_.append(folder).push_back('\n');
 }
 
 std::vector<std::string> FileUtils::searchPaths() const {
     std::lock_guard lock(mutex_);
     return searchPaths_;
+}
+
+std::string FileUtils::searchPathsKey() const {
+    std::lock_guard lock(mutex_);
+    return searchKey_;
 }
 
 std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {

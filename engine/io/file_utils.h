@@ -25,6 +25,9 @@ class FileUtils {
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     std::vector<std::string> searchPaths() const;
+    // The search paths as one text, each folder followed by a newline: a key for what was found
+    // in them.
+    std::string searchPathsKey() const;
 
     // An absolute path that names an existing file answers itself; a relative name answers
     // the first search path holding it; "" when the file is nowhere. Where a relative name was
@@ -48,8 +51,11 @@ class FileUtils {
     void setApplicationName(const std::string& name);
 
   private:
+    void searchPathsChanged();  // with the lock held
+
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;
+    std::string searchKey_;  // searchPathsKey()
     mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
     mutable std::string writablePath_;
     std::string applicationName_ = "game";

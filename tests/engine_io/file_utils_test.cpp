@@ -24,6 +24,7 @@ TEST(FileUtils, FindsNamesInSearchPathOrder) {
     files.setSearchPaths({dir.file("mods"), "", dir.file("base/")});
     EXPECT_EQ(files.searchPaths(),
               (std::vector<std::string>{dir.file("mods/"), dir.file("base/")}));
+    EXPECT_EQ(files.searchPathsKey(), dir.file("mods/") + "\n" + dir.file("base/") + "\n");
 
     struct Case {
         std::string name, expected;
@@ -44,6 +45,8 @@ TEST(FileUtils, FindsNamesInSearchPathOrder) {
 
     files.addSearchPath(dir.file("base"), /*front=*/true);
     EXPECT_EQ(files.fullPathFor("cards/back.png"), dir.file("base/cards/back.png"));
+    EXPECT_EQ(files.searchPathsKey(),
+              dir.file("base/") + "\n" + dir.file("mods/") + "\n" + dir.file("base/") + "\n");
 }
 
 // Where a name was found is remembered, so the answers must follow the folders: a name missing
