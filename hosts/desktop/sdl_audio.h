@@ -1,7 +1,8 @@
 #pragma once
 // Sound effects through SDL_mixer (Debian's build decodes MP3). Decoded sounds are kept, so a
 // card sound played fifty times per game is read from disk once. The device is opened by the
-// first sound played. Without a sound device the player stays silent and says so once.
+// first sound played, and SDL_mixer itself is loaded then. Without a sound device (or without
+// the library) the player stays silent and says so once.
 
 #include <map>
 #include <set>
@@ -12,6 +13,8 @@
 struct Mix_Chunk;
 
 namespace desktop {
+
+struct Mixer;
 
 class SdlAudio : public engine::AudioEngine {
   public:
@@ -31,6 +34,7 @@ class SdlAudio : public engine::AudioEngine {
     Mix_Chunk* load(const std::string& file);
     bool openDevice();  // once; false when there is no device
 
+    const Mixer* mix_ = nullptr;  // SDL_mixer's functions, once the device was asked for
     bool subsystem_ = false;  // SDL's audio part was started here
     bool open_ = false;
     bool tried_ = false;

@@ -1,6 +1,7 @@
 // The desktop's answers to the game's host calls, through the same bridge the game uses, and
 // the command line and script parsers of the desktop program.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -231,7 +232,8 @@ TEST_F(DesktopServicesTest, NotificationTextIsNeverTakenForAnOption) {
 }
 
 // Sound effects through SDL_mixer on its dummy device: a sound plays (each play its own id), a
-// missing one answers -1 and the game carries on.
+// missing one answers -1 and the game carries on. SDL_mixer is loaded only by the first sound
+// (no other test here plays one), so a start-up that plays nothing never maps it.
 TEST(DesktopAudio, PlaysSoundsAndShrugsOffMissingOnes) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::path dir = fs::temp_directory_path() / ("veska-audio-" + std::to_string(::getpid()));
@@ -258,11 +260,18 @@ TEST(DesktopAudio, PlaysSoundsAndShrugsOffMissingOnes) {
     }
     engine::FileUtils::shared().setSearchPaths({dir.string()});
     {
+        auto mixerMapped = [] {
+            void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+            if (lib) dlclose(lib);
+            return lib != nullptr;
+        };
         SdlAudio audio;
         EXPECT_FALSE(audio.isOpen());  // until the first sound
         audio.pauseAll();
+        EXPECT_FALSE(mixerMapped());
         int first = audio.play("tap.wav");
         ASSERT_TRUE(audio.isOpen());
+        EXPECT_TRUE(mixerMapped());
         int second = audio.play("tap.wav");
         EXPECT_GT(first, 0);
         EXPECT_NE(first, second);
