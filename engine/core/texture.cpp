@@ -70,6 +70,17 @@ void Texture::load() const {
     opaque_ = false;
 }
 
+bool Texture::decodeInto(const RowTarget& target) const {
+    if (loaded_ || flat_ || path_.empty()) return false;
+    RowTarget mine = target;
+    mine.begin = [&](int width, int height, bool opaque) {
+        if (width != width_ || height != height_) return false;
+        opaque_ = opaque;
+        return !target.begin || target.begin(width, height, opaque);
+    };
+    return decodeImageFileInto(path_, mine, ImageLimits{}, nullptr);
+}
+
 void Texture::releasePixels() const {
     if (path_.empty() || !loaded_) return;
     std::vector<std::uint8_t>().swap(rgba_);

@@ -55,6 +55,11 @@ class Texture : public Ref {
     // Lets the pixels of a picture file go (a renderer holds its own copy); no-op for pixels
     // given in memory, which could not be made again.
     void releasePixels() const;
+    // A picture file whose pixels are not in memory decodes straight into the caller's memory
+    // (engine/io/image.h), keeping no copy; isOpaque() is known from begin() on. False when
+    // there is no such file to decode or it fails (or is not of its header's size): pixels()
+    // then gives what to show, and says what went wrong.
+    bool decodeInto(const RowTarget& target) const;
     // Alpha at a pixel (x right, y down from the top row); 0 outside the picture.
     std::uint8_t alphaAt(int x, int y) const;
 

@@ -70,35 +70,45 @@ bool hasPngEnd(std::span<const std::uint8_t> bytes) {
     return it != bytes.end() && bytes.end() - it >= 12;
 }
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
-                               std::string* error) {
+bool decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+               const RowTarget& target, std::string* error) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
         setError(error, std::string("broken PNG: ") + png.message);
-        return std::nullopt;
+        return false;
     }
     if (!withinLimits(png.width, png.height, limits, error)) {
         png_image_free(&png);
-        return std::nullopt;
+        return false;
     }
     if (!hasPngEnd(bytes)) {
         png_image_free(&png);
         setError(error, "broken PNG: the file is cut short (no end chunk)");
-        return std::nullopt;
+        return false;
     }
-    Image out;
-    out.opaque = (png.format & PNG_FORMAT_FLAG_ALPHA) == 0;  // no alpha channel, no tRNS
+    const bool opaque = (png.format & PNG_FORMAT_FLAG_ALPHA) == 0;  // no alpha channel, no tRNS
     png.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(png.width);
-    out.height = static_cast<int>(png.height);
-    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) {
-        setError(error, std::string("broken PNG: ") + png.message);
-        return std::nullopt;  // finish_read has released libpng's memory
+    const int width = static_cast<int>(png.width), height = static_cast<int>(png.height);
+    if (target.begin && !target.begin(width, height, opaque)) {
+        png_image_free(&png);
+        setError(error, "the picture is not of the size asked for");
+        return false;
     }
-    return out;
+    const std::size_t stride = target.rowStride ? target.rowStride : static_cast<std::size_t>(width) * 4;
+    if (stride > INT_MAX) {
+        png_image_free(&png);
+        setError(error, "rows too long");
+        return false;
+    }
+    if (!png_image_finish_read(&png, nullptr, target.rows(0, height), static_cast<png_int_32>(stride),
+                               nullptr)) {
+        setError(error, std::string("broken PNG: ") + png.message);
+        return false;  // finish_read has released libpng's memory
+    }
+    if (target.written) target.written(0, height);
+    return true;
 }
 
 // ---- JPEG, through libjpeg, whose errors longjmp back into decodeJpegFrame.
@@ -163,7 +173,7 @@ std::uint64_t jpegCoefficientBytes(const jpeg_decompress_struct& cinfo) {
 // No object with a destructor may live in this frame or in any frame between it and
 // libjpeg: the longjmp would skip it. `out` belongs to the caller.
 bool decodeJpegFrame(const std::uint8_t* data, std::size_t size, const ImageLimits* limits,
-                     Image* out, std::string* error, char* message) {
+                     const RowTarget* target, std::string* error, char* message) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     JpegProgress progress;
@@ -203,52 +213,96 @@ bool decodeJpegFrame(const std::uint8_t* data, std::size_t size, const ImageLimi
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
-    out->width = static_cast<int>(cinfo.output_width);
-    out->height = static_cast<int>(cinfo.output_height);
-    out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
-    const std::size_t stride = static_cast<std::size_t>(out->width) * 4;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out->rgba.data() + cinfo.output_scanline * stride;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+    const int width = static_cast<int>(cinfo.output_width);
+    const int height = static_cast<int>(cinfo.output_height);
+    if (target->begin && !target->begin(width, height, true)) {
+        jpeg_destroy_decompress(&cinfo);
+        error->assign("the picture is not of the size asked for");
+        return false;
     }
+    const std::size_t stride =
+        target->rowStride ? target->rowStride : static_cast<std::size_t>(width) * 4;
     bool invertedCmyk = cmyk && cinfo.saw_Adobe_marker;  // Adobe writes CMYK inverted
+    // In bands of a few rows, so a caller can take them away (an upload) while the next decode.
+    constexpr int kBand = 16;
+    JSAMPROW band[kBand];
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int first = static_cast<int>(cinfo.output_scanline);
+        const int count = std::min(kBand, height - first);
+        std::uint8_t* at = target->rows(first, count);
+        for (int i = 0; i < count; ++i) band[i] = at + static_cast<std::size_t>(i) * stride;
+        for (int done = 0; done < count;)
+            done += static_cast<int>(jpeg_read_scanlines(&cinfo, band + done,
+                                                         static_cast<JDIMENSION>(count - done)));
+        if (cmyk) {  // CMYK to RGB in place: both are four bytes a pixel
+            for (int i = 0; i < count; ++i)
+                for (std::uint8_t* p = band[i]; p < band[i] + static_cast<std::size_t>(width) * 4;
+                     p += 4) {
+                    int c = p[0], m = p[1], y = p[2], k = p[3];
+                    if (!invertedCmyk) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+                    p[0] = static_cast<std::uint8_t>(c * k / 255);
+                    p[1] = static_cast<std::uint8_t>(m * k / 255);
+                    p[2] = static_cast<std::uint8_t>(y * k / 255);
+                    p[3] = 255;
+                }
+        }
+        if (target->written) target->written(first, count);
+    }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    if (cmyk) {  // CMYK to RGB in place: both are four bytes a pixel
-        for (std::size_t i = 0; i < out->rgba.size(); i += 4) {
-            std::uint8_t* p = &out->rgba[i];
-            int c = p[0], m = p[1], y = p[2], k = p[3];
-            if (!invertedCmyk) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-            p[0] = static_cast<std::uint8_t>(c * k / 255);
-            p[1] = static_cast<std::uint8_t>(m * k / 255);
-            p[2] = static_cast<std::uint8_t>(y * k / 255);
-            p[3] = 255;
-        }
+    return true;
+}
+
+bool decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                const RowTarget& target, std::string* error) {
+    char message[JMSG_LENGTH_MAX] = {};
+    std::string limitError;
+    if (!decodeJpegFrame(bytes.data(), bytes.size(), &limits, &target, &limitError, message)) {
+        setError(error, limitError.empty() ? std::string(message) : limitError);
+        return false;
     }
     return true;
 }
 
-std::optional<Image> decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
-                                std::string* error) {
-    Image out;
-    out.opaque = true;
-    char message[JMSG_LENGTH_MAX] = {};
-    std::string limitError;
-    if (!decodeJpegFrame(bytes.data(), bytes.size(), &limits, &out, &limitError, message)) {
-        setError(error, limitError.empty() ? std::string(message) : limitError);
-        return std::nullopt;
-    }
-    return out;
+}  // namespace
+
+bool decodeImageInto(std::span<const std::uint8_t> bytes, const RowTarget& target,
+                     const ImageLimits& limits, std::string* error) {
+    if (isPng(bytes)) return decodePng(bytes, limits, target, error);
+    if (isJpeg(bytes)) return decodeJpeg(bytes, limits, target, error);
+    setError(error, bytes.empty() ? "empty file" : "not a PNG or JPEG picture");
+    return false;
 }
 
-}  // namespace
+bool decodeImageFileInto(const std::string& path, const RowTarget& target,
+                         const ImageLimits& limits, std::string* error) {
+    FileRead file = readRegularFile(path, limits.maxFileBytes);
+    if (!file.ok()) {
+        setError(error, path + ": " + file.why);
+        return false;
+    }
+    std::string why;
+    bool ok = decodeImageInto(file.bytes, target, limits, &why);
+    if (!ok) setError(error, path + ": " + why);
+    return ok;
+}
 
 std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                  std::string* error) {
-    if (isPng(bytes)) return decodePng(bytes, limits, error);
-    if (isJpeg(bytes)) return decodeJpeg(bytes, limits, error);
-    setError(error, bytes.empty() ? "empty file" : "not a PNG or JPEG picture");
-    return std::nullopt;
+    Image out;
+    RowTarget whole;
+    whole.begin = [&](int width, int height, bool opaque) {
+        out.width = width;
+        out.height = height;
+        out.opaque = opaque;
+        out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        return true;
+    };
+    whole.rows = [&](int first, int) {
+        return out.rgba.data() + static_cast<std::size_t>(first) * static_cast<std::size_t>(out.width) * 4;
+    };
+    if (!decodeImageInto(bytes, whole, limits, error)) return std::nullopt;
+    return out;
 }
 
 std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits& limits,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,24 @@ std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes,
 // Reads an exact path; the error starts with the path.
 std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits& limits = {},
                                      std::string* error = nullptr);
+
+// Decoding into memory the caller holds (a renderer decoding straight into what it uploads,
+// without a copy of the whole picture in between). Once the header is read, begin() hears the
+// size and whether the picture is opaque (as Image::opaque) and may refuse it (a size other than
+// expected): nothing is written then. Before rows [first, first + count) are written, rows()
+// says where row `first` goes (the others follow rowStride bytes apart, 4 bytes a pixel), and
+// written() hears when they are in. A PNG comes in one piece, a JPEG in bands of a few rows.
+// False and *error as decodeImage(); rows written before a fault stay as they were written.
+struct RowTarget {
+    std::function<bool(int width, int height, bool opaque)> begin;  // may be empty
+    std::function<std::uint8_t*(int first, int count)> rows;
+    std::function<void(int first, int count)> written;  // may be empty
+    std::size_t rowStride = 0;                          // 0: width * 4
+};
+bool decodeImageInto(std::span<const std::uint8_t> bytes, const RowTarget& target,
+                     const ImageLimits& limits = {}, std::string* error = nullptr);
+bool decodeImageFileInto(const std::string& path, const RowTarget& target,
+                         const ImageLimits& limits = {}, std::string* error = nullptr);
 
 // The size a file will decode to, read from its header alone (a PNG's IHDR, a JPEG's frame
 // marker) and checked against the limits, so a picture can be laid out without decoding it.

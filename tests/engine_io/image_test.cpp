@@ -5,26 +5,27 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cstdio>
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <random>
 #include <set>
 #include <tuple>
 
 #include "engine/io/file_utils.h"
+#include "tests/engine_io/jpeg_writer.h"
 #include "tests/engine_io/temp_dir.h"
 
 namespace {
 
 using engine::decodeImage;
 using engine::decodeImageFile;
+using engine::decodeImageInto;
 using engine::encodePng;
 using engine::Image;
 using engine::ImageLimits;
+using engine::RowTarget;
+using testing_support::Scans;
 using testing_support::TempDir;
+using testing_support::writeJpeg;
 
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
     auto b = engine::readFileBytes(path, std::size_t{64} << 20);
@@ -45,56 +46,6 @@ Image testPicture(int w = 7, int h = 5) {
         }
     }
     return img;
-}
-
-// Writes a baseline JPEG with libjpeg, the writer every camera file resembles.
-// Progressive: libjpeg's usual ten scans, or for a grey picture two (every DC bit, then every
-// AC bit), whose first can be repeated without a warning.
-enum class Scans { Baseline, Progressive, TwoGrey };
-
-std::vector<std::uint8_t> writeJpeg(int w, int h, bool gray, auto pixel,
-                                    Scans scans = Scans::Baseline) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = gray ? 1 : 3;
-    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (scans == Scans::Progressive) jpeg_simple_progression(&cinfo);
-    static const jpeg_scan_info twoGrey[2] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
-    if (scans == Scans::TwoGrey) {
-        cinfo.scan_info = twoGrey;
-        cinfo.num_scans = 2;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * (gray ? 1 : 3));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < w; ++x) {
-            auto [r, g, b] = pixel(x, y);
-            if (gray) {
-                row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(r);
-            } else {
-                row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<unsigned char>(r);
-                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(g);
-                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(b);
-            }
-        }
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&cinfo, &p, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
 }
 
 std::vector<std::uint8_t> twoColourJpeg(int w = 32, int h = 16) {
@@ -404,6 +355,74 @@ TEST(Image, HeaderSizeMatchesTheDecodedPictureAndOpacityFollowsTheType) {
         ASSERT_TRUE(decoded) << c.name << ": " << error;
         EXPECT_EQ(decoded->width, c.width) << c.name;
         EXPECT_EQ(decoded->opaque, c.opaque) << c.name;
+    }
+}
+
+// Decoding into the caller's memory gives the same pixels as decoding into an Image, row by row
+// at the caller's stride (here with room left around each row, as in an atlas' staging
+// buffer, which must stay untouched), a JPEG in bands; begin() hears the size and opacity and
+// may refuse, and then nothing is written.
+TEST(Image, DecodesIntoTheCallersRowsAsIntoAnImage) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"rgba png", pngBytes(testPicture(37, 21)), false},
+        {"jpeg of several bands", twoColourJpeg(40, 70), true},
+        {"progressive jpeg", writeJpeg(24, 40, false, [](int x, int y) {
+             return std::tuple{x * 10, y * 6, 90};
+         }, Scans::Progressive), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expected = decodeImage(c.bytes);
+        ASSERT_TRUE(expected);
+        const int w = expected->width, h = expected->height;
+        const std::size_t stride = static_cast<std::size_t>(w + 3) * 4;
+        std::vector<std::uint8_t> memory(stride * static_cast<std::size_t>(h + 2), 0xAB);
+        std::uint8_t* origin = memory.data() + stride + 8;  // a row down, two pixels in
+        int bands = 0, nextRow = 0;
+        bool sawOpaque = !c.opaque;
+        RowTarget target;
+        target.rowStride = stride;
+        target.begin = [&](int width, int height, bool opaque) {
+            EXPECT_EQ(width, w);
+            EXPECT_EQ(height, h);
+            sawOpaque = opaque;
+            return true;
+        };
+        target.rows = [&](int first, int count) {
+            EXPECT_EQ(first, nextRow);
+            EXPECT_GT(count, 0);
+            return origin + static_cast<std::size_t>(first) * stride;
+        };
+        target.written = [&](int first, int count) {
+            ++bands;
+            nextRow = first + count;
+        };
+        std::string error;
+        ASSERT_TRUE(decodeImageInto(c.bytes, target, {}, &error)) << error;
+        EXPECT_EQ(sawOpaque, c.opaque);
+        EXPECT_EQ(nextRow, h);
+        if (c.opaque) {
+            EXPECT_GT(bands, 1);  // a JPEG comes in bands
+        }
+        for (int y = 0; y < h + 2; ++y)
+            for (std::size_t x = 0; x < stride; ++x) {
+                std::uint8_t got = memory[static_cast<std::size_t>(y) * stride + x];
+                bool inside = y >= 1 && y <= h && x >= 8 && x < 8 + static_cast<std::size_t>(w) * 4;
+                std::uint8_t want =
+                    inside ? expected->rgba[static_cast<std::size_t>(y - 1) * w * 4 + (x - 8)] : 0xAB;
+                ASSERT_EQ(got, want) << "row " << y << " byte " << x;
+            }
+
+        std::vector<std::uint8_t> untouched(memory.size(), 0xAB);
+        std::fill(memory.begin(), memory.end(), 0xAB);
+        target.begin = [](int, int, bool) { return false; };
+        EXPECT_FALSE(decodeImageInto(c.bytes, target, {}, &error));
+        EXPECT_EQ(memory, untouched);
     }
 }
 

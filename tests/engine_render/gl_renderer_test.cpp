@@ -7,6 +7,7 @@
 
 #include "engine/io/image.h"
 #include "gl_fixture.h"
+#include "tests/engine_io/jpeg_writer.h"
 #include "tests/engine_io/temp_dir.h"
 #include "pictures.h"
 
@@ -306,6 +307,59 @@ TEST_F(GlRendererTest, PictureFilesAreDecodedWhenFirstShownAndLetGoWhenUploaded)
 
     makeRenderer({});  // a new atlas: the file is decoded again
     EXPECT_TRUE(near(at(shoot(root), 128, 96), {128, 0, 0, 255}));
+    TextureCache::shared().clear();
+}
+
+// A picture file not in memory is decoded straight into its upload (into the atlas' staging
+// buffer, or band by band into a texture of its own) and draws exactly as the same pixels
+// given in memory; no decoded copy is kept.
+TEST_F(GlRendererTest, PictureFilesDrawAsTheirPixelsGivenInMemory) {
+    GlRenderer::Options small;
+    small.pageSize = 128;  // larger than 64 on a side: a texture of its own
+    testing_support::TempDir dir;
+    Image shaded{30, 20, {}};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            shaded.rgba.insert(shaded.rgba.end(),
+                               {static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 12),
+                                200, static_cast<std::uint8_t>((x * 37 + y * 11) % 256)});
+    Image large = shaded;
+    large.width = 90;
+    large.height = 60;
+    large.rgba.clear();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            large.rgba.insert(large.rgba.end(), {static_cast<std::uint8_t>(x * 2), 90,
+                                                 static_cast<std::uint8_t>(y * 4),
+                                                 static_cast<std::uint8_t>(x + y * 3)});
+    ASSERT_TRUE(encodePng(shaded, dir.file("atlas.png")));
+    ASSERT_TRUE(encodePng(large, dir.file("own.png")));
+    auto photo = testing_support::writeJpeg(100, 70, false, [](int x, int y) {
+        return std::tuple{x * 2, 255 - y * 3, (x * y) % 256};
+    });
+    dir.write("own.jpg", std::string(photo.begin(), photo.end()));
+    for (const char* name : {"atlas.png", "own.png", "own.jpg"}) {
+        SCOPED_TRACE(name);
+        makeRenderer(small);
+        TextureCache::shared().clear();
+        Node* fromFile = Node::create();
+        Sprite* s = Sprite::create(dir.file(name));
+        s->setPosition(128, 96);
+        s->setScale(1.5f);
+        fromFile->addChild(s);
+        Image drawn = shoot(fromFile);
+        EXPECT_FALSE(s->getTexture()->hasPixels());
+
+        auto decoded = decodeImageFile(dir.file(name));
+        ASSERT_TRUE(decoded);
+        Node* fromMemory = Node::create();
+        Sprite* m = put(fromMemory, adopt(new Texture("same", decoded->width, decoded->height,
+                                                      decoded->rgba)),
+                        128, 96);
+        m->setScale(1.5f);
+        makeRenderer(small);
+        EXPECT_EQ(drawn.rgba, shoot(fromMemory).rgba);
+    }
     TextureCache::shared().clear();
 }
 

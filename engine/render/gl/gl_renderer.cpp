@@ -73,11 +73,12 @@ int pixelHeight(const Texture& t) {
     return t.isFlat() ? 1 : t.height();
 }
 
+// In place too (in == out).
 void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, std::size_t pixels) {
     for (std::size_t i = 0; i < pixels * 4; i += 4) {
         std::uint8_t a = in[i + 3];
         if (a == 255) {
-            std::memcpy(out + i, in + i, 4);
+            if (in != out) std::memcpy(out + i, in + i, 4);
             continue;
         }
         out[i] = premultiply(in[i], a);
@@ -239,7 +240,10 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
         return slot;
     }
     // Pixels that do not match the size cannot be drawn; that is no reason to empty the atlas.
-    if (!texture->isFlat() && texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
+    // (A picture file not in memory is decoded at its upload, at its header's size or as the
+    // placeholder of that size.)
+    if (!texture->isFlat() && texture->hasPixels() &&
+        texture->pixels().size() < static_cast<std::size_t>(texture->width()) *
                                        static_cast<std::size_t>(texture->height()) * 4)
         return nullptr;
     if (slot) {
@@ -329,32 +333,60 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
 bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
     if (texture.isFlat()) return uploadFlat(slot, texture);
     int w = texture.width(), h = texture.height();
-    const std::vector<std::uint8_t>& src = texture.pixels();
-    if (src.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.BindTexture(GL_TEXTURE_2D, slot.texture);
     boundTexture_ = slot.texture;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
     if (slot.page < 0) {
-        // Larger than the GPU takes: a shrunk copy (the quad's coordinates do not change).
-        Image shrunk;
-        const std::vector<std::uint8_t>* pixels = &src;
-        if (w > maxTextureSize_ || h > maxTextureSize_) {
-            shrunk = scaleDown(Image{w, h, src}, maxTextureSize_);
-            w = shrunk.width;
-            h = shrunk.height;
-            pixels = &shrunk.rgba;
+        // A picture file not in memory is decoded straight into the upload: a JPEG band by
+        // band (into a texture made empty first), a PNG at once into the staging buffer, so no
+        // decoded copy of a large picture is made besides the GPU's.
+        bool streamed = false;
+        if (!texture.hasPixels() && w <= maxTextureSize_ && h <= maxTextureSize_) {
+            RowTarget band;
+            band.rows = [&](int, int count) {
+                staging_.resize(rowBytes * static_cast<std::size_t>(count));
+                return staging_.data();
+            };
+            band.written = [&](int first, int count) {
+                std::uint8_t* px = staging_.data();
+                if (!texture.isOpaque())
+                    premultiplyRow(px, px, static_cast<std::size_t>(w) * static_cast<std::size_t>(count));
+                if (first == 0 && count == h) {
+                    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+                    return;
+                }
+                if (first == 0)
+                    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                   nullptr);
+                gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, w, count, GL_RGBA, GL_UNSIGNED_BYTE, px);
+            };
+            streamed = texture.decodeInto(band);
         }
-        const std::vector<std::uint8_t>& px = *pixels;
-        const std::uint8_t* upload = px.data();
-        if (!texture.isOpaque()) {  // opaque pixels are their own premultiplied form
-            staging_.resize(px.size());
-            premultiplyRow(px.data(), staging_.data(), px.size() / 4);
-            upload = staging_.data();
+        if (!streamed) {
+            const std::vector<std::uint8_t>& src = texture.pixels();
+            if (src.size() < rowBytes * static_cast<std::size_t>(h)) return false;
+            // Larger than the GPU takes: a shrunk copy (the quad's coordinates do not change).
+            Image shrunk;
+            const std::vector<std::uint8_t>* pixels = &src;
+            if (w > maxTextureSize_ || h > maxTextureSize_) {
+                shrunk = scaleDown(Image{w, h, src}, maxTextureSize_);
+                w = shrunk.width;
+                h = shrunk.height;
+                pixels = &shrunk.rgba;
+            }
+            const std::vector<std::uint8_t>& px = *pixels;
+            const std::uint8_t* upload = px.data();
+            if (!texture.isOpaque()) {  // opaque pixels are their own premultiplied form
+                staging_.resize(px.size());
+                premultiplyRow(px.data(), staging_.data(), px.size() / 4);
+                upload = staging_.data();
+            }
+            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, upload);
         }
         std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         ownBytes_ = ownBytes_ - slot.bytes + bytes;
         slot.bytes = bytes;
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, upload);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -362,22 +394,45 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
         slot.u0 = slot.v0 = 0;
         slot.su = slot.sv = 1;
     } else {
-        // The picture plus a border repeating its edge pixels, premultiplied.
+        // The picture plus a border repeating its edge pixels, premultiplied. A picture file
+        // not in memory is decoded straight into the middle of the staging buffer.
         int bw = w + 2 * kBorder, bh = h + 2 * kBorder;
         std::size_t row = static_cast<std::size_t>(bw) * 4;
         staging_.resize(row * static_cast<std::size_t>(bh));
-        for (int y = 0; y < bh; ++y) {
-            int sy = std::clamp(y - kBorder, 0, h - 1);
-            const std::uint8_t* line = &src[static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4];
-            std::uint8_t* d = &staging_[static_cast<std::size_t>(y) * row];
-            if (texture.isOpaque())
-                std::memcpy(d + kBorder * 4, line, static_cast<std::size_t>(w) * 4);
-            else
-                premultiplyRow(line, d + kBorder * 4, static_cast<std::size_t>(w));
-            for (int b = 0; b < kBorder; ++b) {  // the edge pixels repeated
+        std::uint8_t* inner = staging_.data() + kBorder * row + kBorder * 4;
+        auto line = [&](int y) { return inner + static_cast<std::size_t>(y) * row; };
+        bool streamed = false;
+        if (!texture.hasPixels()) {
+            RowTarget middle;
+            middle.rowStride = row;
+            middle.rows = [&](int first, int) { return line(first); };
+            streamed = texture.decodeInto(middle);
+        }
+        if (streamed) {
+            if (!texture.isOpaque())
+                for (int y = 0; y < h; ++y) premultiplyRow(line(y), line(y), static_cast<std::size_t>(w));
+        } else {
+            const std::vector<std::uint8_t>& src = texture.pixels();
+            if (src.size() < rowBytes * static_cast<std::size_t>(h)) return false;
+            for (int y = 0; y < h; ++y) {
+                const std::uint8_t* from = &src[static_cast<std::size_t>(y) * rowBytes];
+                if (texture.isOpaque())
+                    std::memcpy(line(y), from, rowBytes);
+                else
+                    premultiplyRow(from, line(y), static_cast<std::size_t>(w));
+            }
+        }
+        for (int y = 0; y < h; ++y) {  // the edge pixels repeated
+            std::uint8_t* d = line(y) - kBorder * 4;
+            for (int b = 0; b < kBorder; ++b) {
                 std::memcpy(d + b * 4, d + kBorder * 4, 4);
                 std::memcpy(d + (kBorder + w + b) * 4, d + (kBorder + w - 1) * 4, 4);
             }
+        }
+        for (int b = 0; b < kBorder; ++b) {  // and the edge rows
+            std::memcpy(&staging_[static_cast<std::size_t>(b) * row], line(0) - kBorder * 4, row);
+            std::memcpy(&staging_[static_cast<std::size_t>(kBorder + h + b) * row],
+                        line(h - 1) - kBorder * 4, row);
         }
         gl_.TexSubImage2D(GL_TEXTURE_2D, 0, slot.area.x, slot.area.y, bw, bh, GL_RGBA,
                           GL_UNSIGNED_BYTE, staging_.data());

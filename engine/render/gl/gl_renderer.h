@@ -4,7 +4,9 @@
 // Pictures are packed into atlas pages the first time a frame shows them (premultiplied unless
 // opaque, each with a one-pixel border copied from its edge so filtering never picks up a
 // neighbour); large pictures get a texture of their own, and a picture of one colour takes one
-// pixel. Once a picture file is on the GPU its decoded pixels are let go. A frame's quads go to the GPU in one vertex buffer and
+// pixel. A picture file is decoded straight into what is uploaded (a large JPEG band by band),
+// and one whose pixels were in memory lets them go once on the GPU, so no decoded copy stays
+// beside the GPU's. A frame's quads go to the GPU in one vertex buffer and
 // are drawn with one call per run of the same page and blend mode. Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
