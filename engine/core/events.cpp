@@ -1,24 +1,13 @@
 #include "engine/core/events.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <type_traits>
 
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 
 namespace engine {
 
-namespace {
-// Nodes in the order they are drawn: children below (z < 0), the node, then the rest.
-void collectDrawOrder(Node* node, std::vector<Node*>& out) {
-    auto children = node->sortedChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectDrawOrder(children[i], out);
-    out.push_back(node);
-    for (; i < children.size(); ++i) collectDrawOrder(children[i], out);
-}
-}  // namespace
 
 // Calls `handler` of each listener still registered, keeping its node alive for the call;
 // listeners removed meanwhile are skipped and purged afterwards.
@@ -38,7 +27,8 @@ TouchListener* EventDispatcher::addTouchListener(Node* node) {
     auto l = std::make_unique<TouchListener>();
     l->node_ = node;
     l->order_ = nextOrder_++;
-    node->eventListenerCount++;
+    node->countListeners(+1);
+    orderValid_ = false;
     auto* raw = l.get();
     listeners_.push_back(std::move(l));
     return raw;
@@ -48,7 +38,8 @@ KeyboardListener* EventDispatcher::addKeyboardListener(Node* node) {
     auto l = std::make_unique<KeyboardListener>();
     l->node_ = node;
     l->order_ = nextOrder_++;
-    node->eventListenerCount++;
+    node->countListeners(+1);
+    orderValid_ = false;
     auto* raw = l.get();
     listeners_.push_back(std::move(l));
     return raw;
@@ -69,7 +60,10 @@ void EventDispatcher::removeListener(EventListener* listener) {
     for (auto& l : listeners_) {
         if (l.get() != listener || l->removed_) continue;
         l->removed_ = true;
-        if (l->node_) l->node_->eventListenerCount--;
+        if (l->node_) {
+            l->node_->countListeners(-1);
+            orderValid_ = false;
+        }
         l->node_ = nullptr;
     }
     claimed_.erase(std::remove(claimed_.begin(), claimed_.end(), listener), claimed_.end());
@@ -84,27 +78,54 @@ void EventDispatcher::removeListenersFor(Node* node) {
         l->node_ = nullptr;
         claimed_.erase(std::remove(claimed_.begin(), claimed_.end(), l.get()), claimed_.end());
     }
-    node->eventListenerCount = 0;
+    node->countListeners(-node->eventListenerCount);
+    orderValid_ = false;
     purge();
+}
+
+// Nodes holding listeners under `node`, topmost first: the reverse of the drawing order (the
+// children below, z < 0, then the node, then the rest). Subtrees without listeners are skipped.
+void EventDispatcher::collectTopFirst(Node* node, std::vector<Node*>& out) {
+    const auto& children = node->sortedChildren();
+    std::size_t below = 0;
+    while (below < children.size() && children[below]->getLocalZOrder() < 0) ++below;
+    for (std::size_t i = children.size(); i > below; --i)
+        if (children[i - 1]->listenersInSubtree_ > 0) collectTopFirst(children[i - 1], out);
+    if (node->eventListenerCount > 0) out.push_back(node);
+    for (std::size_t i = below; i > 0; --i)
+        if (children[i - 1]->listenersInSubtree_ > 0) collectTopFirst(children[i - 1], out);
+}
+
+void EventDispatcher::refreshOrder(Scene* scene) {
+    if (orderValid_ && orderScene_ == scene) return;
+    touchOrder_.clear();
+    keyOrder_.clear();
+    std::vector<Node*> nodes;
+    collectTopFirst(scene, nodes);
+    for (Node* node : nodes) {
+        int left = node->eventListenerCount;
+        for (auto it = listeners_.begin(); left > 0 && it != listeners_.end(); ++it) {
+            EventListener* l = it->get();
+            if (l->removed_ || l->node_ != node) continue;
+            --left;
+            if (auto* touch = dynamic_cast<TouchListener*>(l)) touchOrder_.push_back(touch);
+            if (auto* keys = dynamic_cast<KeyboardListener*>(l)) keyOrder_.push_back(keys);
+        }
+    }
+    orderScene_ = scene;
+    orderValid_ = true;
 }
 
 template <class L>
 std::vector<L*> EventDispatcher::orderedFor(Scene* scene) {
     std::vector<L*> result;
     if (!scene) return result;
-    std::unordered_map<Node*, std::vector<L*>> byNode;
-    for (auto& l : listeners_) {
-        if (l->removed_ || !l->node_ || !l->enabled_) continue;
-        if (auto* typed = dynamic_cast<L*>(l.get())) byNode[l->node_].push_back(typed);
-    }
-    if (byNode.empty()) return result;
-    std::vector<Node*> order;
-    collectDrawOrder(scene, order);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        auto found = byNode.find(*it);
-        if (found == byNode.end() || !(*it)->isRunning()) continue;
-        for (L* l : found->second) result.push_back(l);
-    }
+    refreshOrder(scene);
+    const std::vector<L*>* all = nullptr;
+    if constexpr (std::is_same_v<L, TouchListener>) all = &touchOrder_;
+    else all = &keyOrder_;
+    for (L* l : *all)
+        if (!l->removed_ && l->enabled_ && l->node_->isRunning()) result.push_back(l);
     return result;
 }
 
@@ -189,8 +210,11 @@ void EventDispatcher::purge() {
 
 void EventDispatcher::clear() {
     for (auto& l : listeners_)
-        if (l->node_ && !l->removed_) l->node_->eventListenerCount--;
+        if (l->node_ && !l->removed_) l->node_->countListeners(-1);
     listeners_.clear();
+    touchOrder_.clear();
+    keyOrder_.clear();
+    orderValid_ = false;
     claimed_.clear();
     touchActive_ = false;
 }

@@ -108,15 +108,27 @@ class EventDispatcher {
     bool touchInProgress() const { return touchActive_; }
     std::size_t listenerCount() const;
     void clear();
+    // A subtree holding listeners was added, removed or reordered: the order is made again.
+    void listenerOrderChanged() { orderValid_ = false; }
 
   private:
+    // Node-bound listeners of a type, topmost node first, that are enabled and running now.
     template <class L>
     std::vector<L*> orderedFor(Scene* scene);
+    void refreshOrder(Scene* scene);
+    static void collectTopFirst(Node* node, std::vector<Node*>& out);
     template <class L, class Handler, class... Args>
     void deliver(const std::vector<L*>& targets, Handler L::*handler, Args&... args);
     void purge();
 
     std::vector<std::unique_ptr<EventListener>> listeners_;
+    // Every listener bound to a node under orderScene_, topmost node first (the reverse of the
+    // drawing order), a node's own in the order they were added. Kept until a listener comes or
+    // goes or a subtree holding one moves; being enabled and running is asked at each dispatch.
+    std::vector<TouchListener*> touchOrder_;
+    std::vector<KeyboardListener*> keyOrder_;
+    Scene* orderScene_ = nullptr;
+    bool orderValid_ = false;
     std::vector<TouchListener*> claimed_;
     Touch touch_;
     bool touchActive_ = false;

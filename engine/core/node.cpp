@@ -64,6 +64,8 @@ void Node::insertChild(Node* child, int z) {
     child->localZ_ = z;
     child->arrival_ = nextArrival();
     children_.push_back(child);
+    sortedValid_ = false;
+    listenersMoved(child, +1);
     if (running_) child->onEnter();
 }
 
@@ -75,12 +77,14 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    sortedValid_ = false;
     detachChild(child, cleanup);
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
+    listenersMoved(child, -1);
     child->parent_ = nullptr;
     child->release();
 }
@@ -88,6 +92,7 @@ void Node::detachChild(Node* child, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     auto children = std::move(children_);
     children_.clear();
+    sortedValid_ = false;
     for (Node* child : children) detachChild(child, cleanup);
 }
 
@@ -107,6 +112,8 @@ void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->parent_ != this) return;
     child->localZ_ = localZOrder;
     child->arrival_ = nextArrival();
+    sortedValid_ = false;
+    listenersMoved(child, 0);
 }
 
 void Node::setLocalZOrder(int z) {
@@ -117,12 +124,27 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-std::vector<Node*> Node::sortedChildren() const {
-    std::vector<Node*> sorted = children_;
-    std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
-        return a->localZ_ != b->localZ_ ? a->localZ_ < b->localZ_ : a->arrival_ < b->arrival_;
-    });
-    return sorted;
+const std::vector<Node*>& Node::sortedChildren() const {
+    if (!sortedValid_) {
+        sorted_ = children_;
+        std::sort(sorted_.begin(), sorted_.end(), [](const Node* a, const Node* b) {
+            return a->localZ_ != b->localZ_ ? a->localZ_ < b->localZ_ : a->arrival_ < b->arrival_;
+        });
+        sortedValid_ = true;
+    }
+    return sorted_;
+}
+
+void Node::countListeners(int delta) {
+    eventListenerCount += delta;
+    for (Node* n = this; n; n = n->parent_) n->listenersInSubtree_ += delta;
+}
+
+void Node::listenersMoved(const Node* child, int joined) {
+    const int count = child->listenersInSubtree_;
+    if (count == 0) return;  // nothing that takes input moved: the dispatcher's order stands
+    for (Node* n = this; n; n = n->parent_) n->listenersInSubtree_ += joined * count;
+    Director::shared().events().listenerOrderChanged();
 }
 
 Scene* Node::getScene() {

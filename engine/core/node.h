@@ -91,8 +91,9 @@ class Node : public Ref {
     void reorderChild(Node* child, int localZOrder);
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
-    // Children sorted for drawing: z-order, ties in order of (re)insertion.
-    std::vector<Node*> sortedChildren() const;
+    // Children sorted for drawing: z-order, ties in order of (re)insertion. Kept sorted between
+    // changes; the list stays valid until this node's children change.
+    const std::vector<Node*>& sortedChildren() const;
     Scene* getScene();
 
     // --- Transforms ------------------------------------------------------------------------
@@ -155,11 +156,18 @@ class Node : public Ref {
 
   private:
     // Engine bookkeeping, kept by the engine alone: the node's running actions (the action
-    // manager's list for it) and how many listeners the event dispatcher holds for it.
+    // manager's list for it) and how many listeners the event dispatcher holds for it and for
+    // the whole subtree under it. The dispatcher keeps its order of listeners until a subtree
+    // holding some is added, removed or reordered.
     friend class ActionManager;
     friend class EventDispatcher;
     std::vector<Ptr<Action>>& actionList() { return actions_; }
+    void countListeners(int delta);
+    // The child's subtree joined (+1) or left (-1) this node, or changed its place among the
+    // siblings (0): its listeners go with it.
+    void listenersMoved(const Node* child, int joined);
     int eventListenerCount = 0;
+    int listenersInSubtree_ = 0;
 
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
@@ -181,6 +189,8 @@ class Node : public Ref {
     std::string name_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    mutable std::vector<Node*> sorted_;  // children_ in drawing order, when sortedValid_
+    mutable bool sortedValid_ = true;
     std::vector<Ptr<Action>> actions_;
 };
 

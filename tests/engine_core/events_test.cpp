@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@ namespace {
 struct Box : Node {
     std::string name;
     std::vector<std::string>* log;
+    TouchListener* listener;
     Box(std::string n, std::vector<std::string>* l, bool swallow) : name(std::move(n)), log(l) {
         setContentSize({100, 100});
         auto* t = Director::shared().events().addTouchListener(this);
+        listener = t;
         t->setSwallowTouches(swallow);
         t->onTouchBegan = [this](Touch& touch) {
             Vec2 p = getParent()->convertToNodeSpace(touch.getLocation());
@@ -47,6 +50,93 @@ TEST_F(EventsTest, TheNodeDrawnOnTopGetsTheTouchFirst) {
     Director::shared().touchDown({50, 50});
     EXPECT_EQ(log, (std::vector<std::string>{"low:down"}));
     Director::shared().touchUp({50, 50});
+}
+
+// The dispatcher keeps its order of listeners between touches: each change between two touches
+// must reach the next one exactly as if the order were made afresh.
+TEST_F(EventsTest, TheOrderOfListenersFollowsEveryChangeBetweenTouches) {
+    struct Table {
+        Node* lowHolder;
+        Node* highHolder;
+        Box* low;
+        Box* high;
+        std::vector<std::string>* log;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Table&)> change;
+        const char* first;  // who takes the next touch
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Table&) {}, "high"},
+        {"an ancestor sent below", [](Table& t) { t.highHolder->setLocalZOrder(0); }, "low"},
+        {"an ancestor last among equals",
+         [](Table& t) { t.lowHolder->getParent()->reorderChild(t.lowHolder, 2); }, "low"},
+        {"the top node moved under the other holder",
+         [](Table& t) {
+             Ptr<Node> keep(t.high);
+             t.high->removeFromParent(false);
+             t.lowHolder->addChild(t.high, -1);
+         },
+         "low"},
+        {"the top holder removed", [](Table& t) { t.highHolder->removeFromParent(); }, "low"},
+        {"the top node taken out without cleanup",
+         [](Table& t) {
+             Ptr<Node> keep(t.high);
+             t.high->removeFromParent(false);
+         },
+         "low"},
+        {"a new listener under the top one",
+         [](Table& t) { t.lowHolder->addChild(make<Box>("new", t.log, true), 9); }, "high"},
+        {"a new listener's subtree on top",
+         [](Table& t) {
+             Node* holder = Node::create();
+             holder->addChild(make<Box>("new", t.log, true));
+             t.highHolder->getParent()->addChild(holder, 3);
+         },
+         "new"},
+        {"a listener added to a node already placed",
+         [](Table& t) {
+             Node* n = Node::create();
+             n->setContentSize({100, 100});
+             t.highHolder->addChild(n, 1);
+             auto* l = Director::shared().events().addTouchListener(n);
+             l->setSwallowTouches(true);
+             l->onTouchBegan = [log = t.log](Touch&) {
+                 log->push_back("late:down");
+                 return true;
+             };
+         },
+         "late"},
+        {"the top listener disabled", [](Table& t) { t.high->listener->setEnabled(false); }, "low"},
+        {"the top listener removed",
+         [](Table& t) { Director::shared().events().removeListener(t.high->listener); }, "low"},
+        {"the top node hidden: hit tests are the handlers' own",
+         [](Table& t) { t.high->setVisible(false); }, "high"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::shared().reset();
+        scene = Scene::create();
+        Director::shared().runWithScene(scene);
+        std::vector<std::string> log;
+        Table t{Node::create(), Node::create(), nullptr, nullptr, &log};
+        t.low = make<Box>("low", &log, true);
+        t.high = make<Box>("high", &log, true);
+        scene->addChild(t.lowHolder, 1);
+        scene->addChild(t.highHolder, 2);
+        t.lowHolder->addChild(t.low);
+        t.highHolder->addChild(t.high);
+        Director::shared().touchDown({50, 50});
+        Director::shared().touchUp({50, 50});
+        ASSERT_EQ(log, (std::vector<std::string>{"high:down", "high:up"}));
+        log.clear();
+        c.change(t);
+        Director::shared().touchDown({50, 50});
+        Director::shared().touchUp({50, 50});
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), std::string(c.first) + ":down");
+    }
 }
 
 TEST_F(EventsTest, NonSwallowingListenersLetTheTouchThrough) {

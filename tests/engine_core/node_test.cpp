@@ -19,6 +19,16 @@ TEST_F(NodeTest, DrawOrderFollowsZThenArrivalAndReinsertionGoesLast) {
     EXPECT_EQ(parent->sortedChildren(), (std::vector<Node*>{b, c, a}));
     parent->reorderChild(b, 2);
     EXPECT_EQ(parent->sortedChildren(), (std::vector<Node*>{c, a, b}));
+    // The sorted list is kept between reads: every change of the children shows in the next.
+    Node* d = Node::create();
+    parent->addChild(d, 1);
+    EXPECT_EQ(parent->sortedChildren(), (std::vector<Node*>{c, a, d, b}));
+    parent->removeChild(a);
+    EXPECT_EQ(parent->sortedChildren(), (std::vector<Node*>{c, d, b}));
+    c->setLocalZOrder(3);
+    EXPECT_EQ(parent->sortedChildren(), (std::vector<Node*>{d, b, c}));
+    parent->removeAllChildren();
+    EXPECT_TRUE(parent->sortedChildren().empty());
 }
 
 TEST_F(NodeTest, RotationIsClockwiseOnScreen) {
