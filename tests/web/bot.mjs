@@ -13,16 +13,36 @@ export function find(dump, what) {
 
 // The player's hand: the cards in the bottom row (face up, or face down while dealing or
 // choosing the card to hide), left to right.
-function hand(dump) {
+export function hand(dump) {
   return dump.nodes
     .filter((n) => visible(n) && /^PA_Card(_\d+_\d+|Back)\.png$/.test(n.file) &&
                    n.opacity === 255 && n.box[1] < 400 && n.box[0] >= 0 && n.box[2] <= 2048)
     .sort((a, b) => a.box[0] - b.box[0]);
 }
 
-// Taps through start-up to the table, plays it to the end and returns the result screen's dump.
-export async function playWholeGame(game, {log = () => {}, maxSteps = 4000} = {}) {
-  let turn = 0;
+// Whether the turn ring stands at a computer player's frame: the player's taps wait.
+function othersTurn(dump) {
+  const ring = find(dump, 'TurnRing.png');
+  const frames = dump.nodes.filter((n) => visible(n) && n.file === 'PA_PlayerFrame.png');
+  if (!ring || !frames.length) return false;
+  const [x, y] = centre(ring);
+  const inside = (f) => x >= f.box[0] && x <= f.box[2] && y >= f.box[1] && y <= f.box[3];
+  const lowest = Math.min(...frames.map((f) => f.box[1]));
+  return frames.some((f) => inside(f) && f.box[1] > lowest + 100);
+}
+
+// The cards of the hand not shaded by their dark cover (the ones that may be played).
+function playable(dump, cards) {
+  const shaded = new Set(dump.nodes.filter((n) => visible(n) && n.file === 'BlackF.png')
+                                   .map((n) => n.parent));
+  return cards.filter((c) => !shaded.has(c.id));
+}
+
+// Taps through start-up to the table, plays it to the end and returns the result screen's dump;
+// with `until`, stops at the first dump that holds for it and returns that one.
+export async function playWholeGame(game, {log = () => {}, maxSteps = 4000,
+                                           until = () => false} = {}) {
+  let tries = 0, openTries = 0, anyTries = 0, waited = 0;
   for (let step = 0; step < maxSteps; ++step) {
     const d = await game.dump();
     const tap = async (node, why) => {
@@ -30,7 +50,7 @@ export async function playWholeGame(game, {log = () => {}, maxSteps = 4000} = {}
       log(`${d.scene}: ${why} at ${Math.round(x)},${Math.round(y)}`);
       await game.tap(x, y);
     };
-    if (d.scene === 'LevelComp') return d;
+    if (d.scene === 'LevelComp' || until(d)) return d;
     if (d.scene === 'MainScreen') {
       const skip = find(d, 'Skip');
       if (skip) await tap(skip, 'skip the tutorial');
@@ -43,10 +63,15 @@ export async function playWholeGame(game, {log = () => {}, maxSteps = 4000} = {}
       if (choice) {
         await tap(choice, `answer "${choice.text}"`);
       } else {
-        const cards = hand(d);
-        if (cards.length) {
-          // Illegal cards do nothing, so try them in turn; tap each on its visible strip.
-          const card = cards[turn++ % cards.length];
+        // A card that may not be played only shakes, so try them in turn, the unshaded ones
+        // first; tap each on its visible strip. What the bot reads of the table only speeds it
+        // up: every third try takes any card, and a long wait for the others ends in a tap too.
+        const all = hand(d);
+        const open = playable(d, all);
+        waited = othersTurn(d) ? waited + 1 : 0;
+        if (all.length && (waited === 0 || waited % 20 === 0)) {
+          const any = open.length === 0 || ++tries % 3 === 0;
+          const card = any ? all[anyTries++ % all.length] : open[openTries++ % open.length];
           log(`PlayArea: try ${card.file}`);
           await game.tap(card.box[0] + 40, (card.box[1] + card.box[3]) / 2);
         }

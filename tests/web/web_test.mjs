@@ -5,13 +5,13 @@
 //
 //   node web_test.mjs --site build-web/site [--case NAME] [--shots DIR]
 //
-// Each case runs in a fresh browser profile (empty storage). --shots saves the main screen and
+// Each case runs in a fresh browser context (empty storage). --shots saves the main screen and
 // the table at the phone size instead of testing.
 import fs from 'node:fs';
 import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
 import {decodePng, encodePng} from './png.mjs';
-import {find, playWholeGame} from './bot.mjs';
+import {find, hand, playWholeGame} from './bot.mjs';
 
 const PHONE = {viewport: {width: 915, height: 412}, deviceScaleFactor: 2.6, hasTouch: true,
                isMobile: true};
@@ -74,6 +74,69 @@ async function waitFor(page, what, test, timeout = 15000) {
 const showing = (what) => (d) => find(d, what) !== null;
 const onScreen = (name) => (d) => d.scene === name && d.stack.length > 0;
 
+// The bot's view of a page.
+const player = (page) => ({
+  dump: () => dump(page),
+  tap: (x, y) => tap(page, x, y),
+  pause: (ms) => page.waitForTimeout(ms),
+});
+
+// What the table shows at rest: every card face and back and every text, and where its centre
+// is (the hidden card lying at a seat spins for ever: its box never rests). Waits until two
+// looks a second apart agree (the computer players have played, the trick is taken in).
+async function tableAtRest(page) {
+  const look = async () => JSON.stringify(
+    (await dump(page)).nodes
+      .filter((n) => n.shown && n.opacity > 0 && (/^PA_Card/.test(n.file) || n.text !== ''))
+      .map((n) => [n.file || n.text, Math.round((n.box[0] + n.box[2]) / 2),
+                   Math.round((n.box[1] + n.box[3]) / 2)]));
+  let last = await look();
+  for (let i = 0; i < 30; ++i) {
+    await page.waitForTimeout(1000);
+    const now = await look();
+    if (now === last) return JSON.parse(now);
+    last = now;
+  }
+  throw new Failure('the table never came to rest');
+}
+
+// What of the list `a` is not in `b` (each entry counted as often as it occurs).
+function without(a, b) {
+  const left = b.map((e) => JSON.stringify(e));
+  return a.map((e) => JSON.stringify(e)).filter((e) => {
+    const i = left.indexOf(e);
+    if (i < 0) return true;
+    left.splice(i, 1);
+    return false;
+  });
+}
+
+// Game time in the context's pages runs `times` as fast as the wall clock: the game steps by
+// the time each frame reports (never more than a quarter second at once), so a game plays the
+// same, only sooner.
+async function quicken(context, times) {
+  await context.addInitScript((k) => {
+    const now = performance.now.bind(performance);
+    performance.now = () => now() * k;
+  }, times);
+}
+
+// The tab ends the way a phone ends one whose memory it needs: its renderer process is killed
+// (SIGKILL, by the pid the browser reports), so the page gets no unload, no pagehide and no
+// visibilitychange, and nothing has a last chance to save. The browser and the context's
+// storage live on. This browser holds only the test's page, so each of its renderers (the
+// page's, its service worker's, a spare one) is the tab's.
+async function killTab(browser, page) {
+  const cdp = await browser.newBrowserCDPSession();
+  const {processInfo} = await cdp.send('SystemInfo.getProcessInfo');
+  await cdp.detach();
+  const renderers = processInfo.filter((p) => p.type === 'renderer');
+  check(renderers.length > 0, 'the browser reports no renderer process');
+  const crashed = page.waitForEvent('crash', {timeout: 10000});
+  for (const p of renderers) process.kill(p.id, 'SIGKILL');
+  await crashed;
+}
+
 async function saved(page) {
   await page.waitForFunction(() => window.veska.saved(), null, {timeout: 10000});
 }
@@ -131,11 +194,7 @@ const CASES = {
   async TouchTapsPlayAWholeGameAndAReloadKeepsTheCoins({context, url}) {
     const {page, problems} = await openGame(context, url);
     const before = await setting(page, 'TOTALCOINS');
-    const result = await playWholeGame({
-      dump: () => dump(page),
-      tap: (x, y) => tap(page, x, y),
-      pause: (ms) => page.waitForTimeout(ms),
-    }, {maxSteps: 3000});
+    const result = await playWholeGame(player(page), {maxSteps: 3000});
     check(result.scene === 'LevelComp', 'the game did not reach its result');
     const coins = await setting(page, 'TOTALCOINS');
     check(coins !== before, `the coins stayed ${before} after a whole game`);
@@ -146,6 +205,40 @@ const CASES = {
     check(await setting(page, 'TOTALCOINS') === coins, 'the coins changed with the reload');
     await waitFor(page, 'the coins on the main screen', showing(String(coins)));
     check(problems.length === 0, 'console errors: ' + problems.join(' | '));
+  },
+
+  async AKilledTabResumesItsGameAsItWas({browser, context, url}) {
+    await quicken(context, 12);
+    const {page, problems} = await openGame(context, url);
+    // A few tricks played by touch: three of the player's cards gone from the full hand, face
+    // up (the deal, and a hidden card, come before).
+    let full = 0;
+    const played = (d) => {
+      const cards = hand(d);
+      if (d.scene !== 'PlayArea' || cards.some((n) => n.file === 'PA_CardBack.png')) return false;
+      full = Math.max(full, cards.length);
+      return full >= 12 && cards.length <= full - 3;
+    };
+    await playWholeGame(player(page), {maxSteps: 1500, until: played});
+    const table = await tableAtRest(page);
+    const coins = await setting(page, 'TOTALCOINS');
+    await saved(page);
+    check(problems.length === 0, 'console errors: ' + problems.join(' | '));
+    await killTab(browser, page);
+
+    const again = await openGame(context, url);
+    await waitFor(again.page, 'the resume offer', showing('Resume your game?'));
+    await tapUntil(again.page, 'Resume', onScreen('PlayArea'), 'the table');
+    const back = await tableAtRest(again.page);
+    const [gone, come] = [without(table, back), without(back, table)];
+    check(gone.length === 0 && come.length === 0,
+          `the table came back otherwise: gone ${gone.slice(0, 4).join(' ')}, ` +
+          `come ${come.slice(0, 4).join(' ')}`);
+    check(await setting(again.page, 'TOTALCOINS') === coins, 'the balance changed with the kill');
+    const result = await playWholeGame(player(again.page), {maxSteps: 3000});
+    check(result.scene === 'LevelComp', 'the resumed game did not reach its result');
+    check(await setting(again.page, 'GAMEPLAYED') === 1, 'the resumed game was not counted once');
+    check(again.problems.length === 0, 'console errors: ' + again.problems.join(' | '));
   },
 
   async ANameTypedOnTheProfileSurvivesAReload({context, url}) {
@@ -291,7 +384,7 @@ try {
       const context = await browser.newContext(PHONE);
       const started = Date.now();
       try {
-        await CASES[name]({context, url});
+        await CASES[name]({browser, context, url});
         console.log(`[ OK ] ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
       } catch (e) {
         ++failed;
