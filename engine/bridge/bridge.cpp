@@ -44,7 +44,9 @@ bool Backend::callBool(const StaticCall& call, std::span<const Arg> args) {
 }
 
 StaticCall::StaticCall(std::string classPath, std::string method, std::string signature)
-    : classPath_(std::move(classPath)), method_(std::move(method)), signature_(std::move(signature)) {
+    : classPath_(std::move(classPath)),
+      method_(std::move(method)),
+      signature_(std::move(signature)) {
     static std::atomic<std::size_t> next{0};
     id_ = next++;
 }

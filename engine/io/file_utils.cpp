@@ -94,7 +94,8 @@ std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {
     if (auto known = found_.find(nameOrPath); known != found_.end()) return known->second;
     for (const auto& folder : searchPaths_) {
         std::string candidate = folder + nameOrPath;
-        if (isFile(candidate)) return found_.emplace(nameOrPath, std::move(candidate)).first->second;
+        if (isFile(candidate))
+            return found_.emplace(nameOrPath, std::move(candidate)).first->second;
     }
     return {};
 }

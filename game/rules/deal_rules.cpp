@@ -31,7 +31,24 @@ void SirJokerHider(const TableView& v, engine::Random& rng) {
     }
 }
 
+namespace {
+
+bool RealCard(const CardInfo& c) {
+    return c.Number >= 1 && c.Number <= 13 && c.Sign >= 1 && c.Sign <= 4;
+}
+
+}  // namespace
+
 void DistributeCards(const TableView& v, engine::Random& rng) {
+    // A drawn card is drawn again while it is in the hand being dealt or an earlier seat's,
+    // wherever in the hand (GetCardNo's answer: whatever a hand held before counts until it is
+    // dealt over). Each hand's cards are counted as it fills, instead of looking through the
+    // hands at each of the ~240 draws of a deal.
+    int held[5][5][14] = {};  // [seat][suit][number]
+    for (int seat = 1; seat <= 4; ++seat)
+        for (int i = 1; i <= 13; ++i)
+            if (const CardInfo& c = v.PlayerCard[seat][i]; RealCard(c))
+                ++held[seat][c.Sign][c.Number];
     for (int seat = 1; seat <= 4; ++seat) {
         for (int i = 1; i <= 13; ++i) {
             for (;;) {
@@ -39,11 +56,13 @@ void DistributeCards(const TableView& v, engine::Random& rng) {
                 const int suit = rng.uniformInt(1, 4);
                 if (number < 1 || number > 13 || suit < 1 || suit > 4) continue;
                 bool dealt = false;
-                for (int s = 1; s <= seat && !dealt; ++s)
-                    dealt = GetCardNo(v, suit, s, number) != 0;
+                for (int s = 1; s <= seat && !dealt; ++s) dealt = held[s][suit][number] > 0;
                 if (dealt) continue;
-                v.PlayerCard[seat][i].Number = number;
-                v.PlayerCard[seat][i].Sign = suit;
+                CardInfo& card = v.PlayerCard[seat][i];
+                if (RealCard(card)) --held[seat][card.Sign][card.Number];
+                card.Number = number;
+                card.Sign = suit;
+                ++held[seat][suit][number];
                 break;
             }
         }

@@ -97,6 +97,75 @@ TEST(Deal, FiftyTwoDistinctCardsAndTheHiddenStatusKept) {
     }
 }
 
+// A drawn card is drawn again while the hand being dealt or an earlier one holds it anywhere,
+// what a hand held before included until it is dealt over. The deal must answer exactly as
+// looking every draw up in the hands does (the same hands, the same numbers used), from fresh,
+// stale and damaged hands, and with scripted draws out of range. (Dealing over four full hands
+// could find every card held and never end: the game clears the hands before a re-deal.)
+TEST(Deal, DrawsAgainExactlyWhileAHandHoldsTheCard) {
+    auto lookedUp = [](const TableView& v, engine::Random& rng) {
+        for (int seat = 1; seat <= 4; ++seat)
+            for (int i = 1; i <= 13; ++i)
+                for (;;) {
+                    const int number = rng.uniformInt(1, 13);
+                    const int suit = rng.uniformInt(1, 4);
+                    if (number < 1 || number > 13 || suit < 1 || suit > 4) continue;
+                    bool dealt = false;
+                    for (int s = 1; s <= seat && !dealt; ++s)
+                        dealt = rules::GetCardNo(v, suit, s, number) != 0;
+                    if (dealt) continue;
+                    v.PlayerCard[seat][i] = {v.PlayerCard[seat][i].Status, number, suit};
+                    break;
+                }
+    };
+    struct Case {
+        const char* name;
+        void (*before)(GameState&);
+        std::initializer_list<int> script;
+    };
+    const Case cases[] = {
+        {"fresh hands", [](GameState&) {}, {}},
+        {"one hand already dealt",
+         [](GameState& st) {
+             for (int i = 1; i <= 13; ++i) st.PlayerCard[3][i] = {0, i, 2};
+         },
+         {}},
+        {"leftovers late in the hands",
+         [](GameState& st) {
+             st.PlayerCard[1][13] = {0, 7, 3};
+             st.PlayerCard[2][13] = {0, 7, 3};  // twice: both must be dealt over
+             st.PlayerCard[2][12] = {1, 1, 1};
+             st.PlayerCard[4][1] = {0, 13, 4};  // a later seat's leftover does not count
+         },
+         {}},
+        {"damaged values",
+         [](GameState& st) {
+             st.PlayerCard[1][5] = {0, 99, -1};
+         },
+         {}},
+        {"scripted draws out of range", [](GameState&) {}, {0, 1, 14, 2, 5, 0, 5, 9, 13, 4}},
+    };
+    for (const Case& c : cases) {
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            GameState fast, slow;
+            c.before(fast);
+            c.before(slow);
+            engine::Random a(seed), b(seed);
+            a.script(c.script);
+            b.script(c.script);
+            rules::DistributeCards(fast.view(), a);
+            lookedUp(slow.view(), b);
+            for (int seat = 1; seat <= 4; ++seat)
+                for (int i = 0; i <= 14; ++i) {
+                    const CardInfo &x = fast.PlayerCard[seat][i], &y = slow.PlayerCard[seat][i];
+                    ASSERT_TRUE(x.Status == y.Status && x.Number == y.Number && x.Sign == y.Sign)
+                        << c.name << ", seed " << seed << ": seat " << seat << " place " << i;
+                }
+            ASSERT_EQ(a.state(), b.state()) << c.name << ", seed " << seed;
+        }
+    }
+}
+
 TEST(Deal, RedealClearsTheHandsFirst) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         for (int hider : {1, 3}) {
