@@ -5,15 +5,17 @@
 // the whole game. A survey over seeded games in both modes; each game starts cold, as the first
 // game after launch does: an empty picture cache and a new GL context.
 //
-// BM_ScreenMemory walks main → mode → table → result → main with frames drawn and reports the
-// resident memory after each screen, and once more ten seconds later, when the renderer has
-// given back the pictures of the screens that closed (run it on its own for a clean process):
+// BM_ScreenMemory walks main → mode → table → result → main with frames drawn and ended as a
+// window ends them (the driver draws each one and lets go of what it kept for it), and reports
+// the resident memory after each screen, with the allocator's heap in use and kept free, and
+// once more ten seconds later (run it on its own for a clean process):
 //
 //   build/bin/bench_game_frames                                   (SDL's offscreen GL driver)
 //   build/bin/bench_game_frames --benchmark_filter=ScreenMemory
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -122,8 +124,10 @@ BENCHMARK(BM_WholeGame_Gl)
     ->Unit(benchmark::kSecond);
 
 // Resident and peak memory from the kernel's view of this process, in MiB.
+// heapUsed: what the allocator has handed out and not had back (its own mappings for large
+// blocks included); heapFree: what it keeps from the system without handing it out.
 struct Memory {
-    double rss = 0, peak = 0;
+    double rss = 0, peak = 0, heapUsed = 0, heapFree = 0;
 };
 Memory memoryNow() {
     Memory m;
@@ -133,6 +137,9 @@ Memory memoryNow() {
         if (line.rfind("VmRSS:", 0) == 0) m.rss = std::atof(line.c_str() + 6) / 1024.0;
         if (line.rfind("VmHWM:", 0) == 0) m.peak = std::atof(line.c_str() + 6) / 1024.0;
     }
+    struct mallinfo2 heap = mallinfo2();
+    m.heapUsed = static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20);
+    m.heapFree = static_cast<double>(heap.fordblks) / (1 << 20);
     return m;
 }
 
@@ -151,6 +158,7 @@ void BM_ScreenMemory(benchmark::State& state) {
             for (double t = 0; t < seconds; t += kFrame) {
                 game.wait(kFrame, kFrame);
                 game.drawFrame();
+                frame->present();
             }
         };
         auto visit = [&](const char* screen, const char* counter, double seconds) {
@@ -159,6 +167,8 @@ void BM_ScreenMemory(benchmark::State& state) {
             Memory m = memoryNow();
             state.counters[std::string(counter) + "_MiB"] = m.rss;
             state.counters[std::string(counter) + "_peak_MiB"] = m.peak;
+            state.counters[std::string(counter) + "_heap_used_MiB"] = m.heapUsed;
+            state.counters[std::string(counter) + "_heap_free_MiB"] = m.heapFree;
             GlRenderer::AtlasStats a = gl.atlasStats();
             state.counters[std::string(counter) + "_gpu_pages"] = static_cast<double>(a.pages);
             state.counters[std::string(counter) + "_gpu_own"] = static_cast<double>(a.ownTextures);

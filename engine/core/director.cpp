@@ -112,6 +112,11 @@ void Director::exitScene(Scene* scene) {
     if (scene && scene->isRunning()) scene->onExit();
 }
 
+void Director::closeScene(Scene* scene) {
+    scene->cleanup();
+    if (renderer_) renderer_->screenClosed();
+}
+
 void Director::applyPendingScene() {
     if (pending_.change == Change::None) return;
     Pending p = std::move(pending_);
@@ -141,7 +146,7 @@ void Director::applyPendingScene() {
             }
             for (auto& below : stack_) {
                 exitScene(below.get());
-                below->cleanup();
+                closeScene(below.get());
             }
             stack_.clear();
             stack_.push_back(p.scene);
@@ -168,7 +173,7 @@ void Director::applyPendingScene() {
         transition_ = {true, p.change, leaving ? leaving : from, to, toTicks(p.fade), 0};
         leavingAfterFade_ = static_cast<bool>(leaving);
     } else if (leaving) {
-        leaving->cleanup();
+        closeScene(leaving.get());
     }
 }
 
@@ -178,7 +183,7 @@ void Director::finishTransition() {
     bool cleanupFrom = leavingAfterFade_;
     transition_ = {};
     leavingAfterFade_ = false;
-    if (cleanupFrom && from) from->cleanup();
+    if (cleanupFrom && from) closeScene(from.get());
 }
 
 // --- Time ---------------------------------------------------------------------------------------

@@ -134,6 +134,8 @@ class Director {
     bool observe(InputKind kind, Vec2 point, KeyCode key);
     void enterScene(Scene* scene);
     void exitScene(Scene* scene);
+    // A scene leaves for good: it stops, and the renderer may give back what only it showed.
+    void closeScene(Scene* scene);
 
     struct Pending {
         Change change = Change::None;

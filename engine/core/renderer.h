@@ -20,6 +20,9 @@ class Renderer {
     // Draws one frame of design-unit geometry stretched over the whole frame.
     virtual void render(const RenderQueue& queue, Size designSize) = 0;
     virtual FrameStats lastFrame() const = 0;
+    // A screen has closed: what only it showed may be given back before the next frame is
+    // drawn, instead of waiting to see whether it shows again.
+    virtual void screenClosed() {}
 };
 
 }  // namespace engine

@@ -19,6 +19,10 @@ class OffscreenFrame {
     static std::unique_ptr<OffscreenFrame> open(int width, int height, std::string* error);
 
     engine::GlRenderer& renderer() { return *renderer_; }
+    // Ends a frame as a window's swap does: waits until the driver has drawn what it was sent,
+    // which also lets it free what it kept for drawing. Without this the driver collects frame
+    // after frame until its own limits make it draw.
+    void present() { renderer_->finish(); }
     // The last frame the renderer drew.
     engine::Image image() const { return renderer_->screenshot(); }
     bool savePng(const std::string& path, std::string* error = nullptr) const {

@@ -2,6 +2,7 @@
 
 #include "core_fixture.h"
 #include "engine/core/action.h"
+#include "engine/core/renderer.h"
 
 namespace engine::testing {
 namespace {
@@ -179,6 +180,53 @@ TEST_F(DirectorTest, ReplacingAllScenesLeavesOneAndFadesFromTheTop) {
     b.scene->release();
     tap();
     EXPECT_EQ(c.screen->touches, 1);
+}
+
+// The renderer hears of each scene that leaves for good, when it has left: at once without a
+// fade, once the fade is over with one; a scene pushed over another closes nothing.
+TEST_F(DirectorTest, TellsTheRendererWhenAScreenHasClosed) {
+    struct Counting : Renderer {
+        int closed = 0;
+        void render(const RenderQueue&, Size) override {}
+        FrameStats lastFrame() const override { return {}; }
+        void screenClosed() override { ++closed; }
+    };
+    enum class Change { Push, Replace, ReplaceAll, Pop };
+    struct Case {
+        const char* name;
+        Change change;
+        float fade;
+        int atOnce, afterFade;
+    };
+    const Case cases[] = {
+        {"push", Change::Push, 0.25f, 0, 0},
+        {"replace", Change::Replace, 0, 1, 1},
+        {"replace with a fade", Change::Replace, 0.25f, 0, 1},
+        {"replace all: the covered scene at once", Change::ReplaceAll, 0.25f, 1, 2},
+        {"pop with a fade", Change::Pop, 0.25f, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::shared().reset();
+        Counting renderer;
+        Director::shared().setRenderer(&renderer);
+        Director::shared().runWithScene(makeScreen().scene);
+        Director::shared().pushScene(makeScreen().scene, 0);
+        frame();
+        EXPECT_EQ(renderer.closed, 0);
+        Scene* next = makeScreen().scene;
+        switch (c.change) {
+            case Change::Push: Director::shared().pushScene(next, c.fade); break;
+            case Change::Replace: Director::shared().replaceScene(next, c.fade); break;
+            case Change::ReplaceAll: Director::shared().replaceAllScenes(next, c.fade); break;
+            case Change::Pop: Director::shared().popScene(c.fade); break;
+        }
+        frame();
+        EXPECT_EQ(renderer.closed, c.atOnce);
+        for (int i = 0; i < 20; ++i) frame();
+        EXPECT_EQ(renderer.closed, c.afterFade);
+        Director::shared().setRenderer(nullptr);
+    }
 }
 
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheApplication) {

@@ -363,41 +363,59 @@ TEST_F(GlRendererTest, PictureFilesDrawAsTheirPixelsGivenInMemory) {
     TextureCache::shared().clear();
 }
 
-// A picture file only the cache still holds, not drawn for five seconds, belongs to a screen
-// that closed: the renderer gives its place back and uploads it again if it shows again. One a
-// node still holds (a popup waiting at scale 0) stays.
+// A picture file only the cache still holds belongs to a screen that closed: the renderer gives
+// its place back once it has not been drawn for five seconds, or at once in the first frame after
+// it is told a screen closed, and uploads it again if it shows again. One a node still holds (a
+// popup waiting at scale 0) stays.
 TEST_F(GlRendererTest, PicturesOfClosedScreensAreGivenBack) {
+    struct Case {
+        const char* name;
+        bool told;  // screenClosed() before the frames
+        int frames;
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"undrawn for five seconds", false, 400, true},
+        {"told a screen closed", true, 1, true},
+        {"undrawn for a moment", false, 1, false},
+    };
     testing_support::TempDir dir;
     Image red{16, 16, {}};
     for (int i = 0; i < 16 * 16; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
     ASSERT_TRUE(encodePng(red, dir.file("closed.png")));
     ASSERT_TRUE(encodePng(red, dir.file("waiting.png")));
-    TextureCache::shared().clear();
-    Node* root = Node::create();
-    root->retain();
-    Sprite* closed = Sprite::create(dir.file("closed.png"));
-    Sprite* waiting = Sprite::create(dir.file("waiting.png"));
-    closed->setPosition(40, 40);
-    waiting->setPosition(120, 40);
-    root->addChild(closed);
-    root->addChild(waiting);
-    shoot(root);
-    EXPECT_EQ(renderer->atlasStats().uploads, 2u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRenderer({});
+        TextureCache::shared().clear();
+        Node* root = Node::create();
+        root->retain();
+        Sprite* closed = Sprite::create(dir.file("closed.png"));
+        Sprite* waiting = Sprite::create(dir.file("waiting.png"));
+        closed->setPosition(40, 40);
+        waiting->setPosition(120, 40);
+        root->addChild(closed);
+        root->addChild(waiting);
+        shoot(root);
+        EXPECT_EQ(renderer->atlasStats().uploads, 2u);
 
-    root->removeChild(closed);  // its screen closed; the cache still holds the picture
-    waiting->setScale(0);
-    AutoreleasePool::shared().drain();
-    RenderQueue q;
-    root->visit(q, Affine::identity());
-    for (int frame = 0; frame < 400; ++frame) renderer->render(q, design);
+        root->removeChild(closed);  // its screen closed; the cache still holds the picture
+        waiting->setScale(0);
+        AutoreleasePool::shared().drain();
+        RenderQueue q;
+        root->visit(q, Affine::identity());
+        if (c.told) renderer->screenClosed();
+        for (int frame = 0; frame < c.frames; ++frame) renderer->render(q, design);
 
-    Sprite* again = Sprite::create(dir.file("closed.png"));
-    again->setPosition(40, 40);
-    root->addChild(again);
-    waiting->setScale(1);
-    EXPECT_TRUE(near(at(shoot(root), 40, 40), kRed));
-    EXPECT_EQ(renderer->atlasStats().uploads, 3u) << "only the closed screen's picture again";
-    root->release();
+        Sprite* again = Sprite::create(dir.file("closed.png"));
+        again->setPosition(40, 40);
+        root->addChild(again);
+        waiting->setScale(1);
+        EXPECT_TRUE(near(at(shoot(root), 40, 40), kRed));
+        EXPECT_EQ(renderer->atlasStats().uploads, c.givenBack ? 3u : 2u)
+            << "only the closed screen's picture again, and only if it was given back";
+        root->release();
+    }
     TextureCache::shared().clear();
 }
 

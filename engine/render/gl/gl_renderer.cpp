@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/texture.h"
 #include "engine/render/quad_cull.h"
 
@@ -57,9 +61,21 @@ constexpr std::uint64_t kClosedScreenIdleFrames = 300;
 // is let go after its upload.
 constexpr std::size_t kKeptStagingBytes = std::size_t{4} << 20;
 
+// After a closed screen's pictures are given back, the frames until the heap they took is handed
+// back to the system: by then the driver has finished the frames that still drew them.
+constexpr std::uint64_t kTrimDelayFrames = 30;
+
 // Every atlas epoch in the process is unique, so a handle left on a texture by one renderer
 // (or by an atlas since started over) never passes for a slot of another.
 std::atomic<std::uint32_t> nextEpoch{1};
+
+// The allocator keeps freed heap for later allocations; a closed screen's pictures and the
+// driver's copies of them leave tens of MB that the next screen may never need again.
+void giveBackFreeHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
     return static_cast<std::uint8_t>((c * a + 127) / 255);
@@ -499,7 +515,8 @@ void GlRenderer::dropSlot(Slot& s) {
     s.hold.reset();
 }
 
-void GlRenderer::collectGarbage() {
+void GlRenderer::collectGarbage(bool closedNow) {
+    bool gaveBack = false;
     for (Slot& s : slots_) {
         if (!s.alive) continue;
         // Only we hold it: the picture is gone from the game.
@@ -507,11 +524,15 @@ void GlRenderer::collectGarbage() {
         // Only we and the picture cache hold it, and it has not been drawn for a while: the
         // screen that showed it has closed. If it shows again it is decoded and uploaded again.
         bool closed = s.hold && s.hold->isCached() && s.hold->referenceCount() == 2 &&
-                      frame_ - s.lastUsed > kClosedScreenIdleFrames;
+                      (frame_ - s.lastUsed > kClosedScreenIdleFrames ||
+                       (closedNow && s.lastUsed != frame_));
         // Textures of their own hold large pictures (backgrounds, photos); one not drawn for a
         // while is given back. If it shows again it is simply uploaded again.
         bool idleLarge = s.page < 0 && frame_ - s.lastUsed > kOwnTextureIdleFrames;
-        if (unused || closed || idleLarge) dropSlot(s);
+        if (unused || closed || idleLarge) {
+            dropSlot(s);
+            gaveBack = true;
+        }
     }
     // Pages at the end holding nothing in use are given back whole (earlier pages keep their
     // places, so slots on them stay valid); a later frame opens a new one when needed.
@@ -520,6 +541,7 @@ void GlRenderer::collectGarbage() {
         if (boundTexture_ == pages_.back().texture) boundTexture_ = 0;
         pages_.pop_back();
     }
+    if (closedNow && gaveBack) trimAt_ = frame_ + kTrimDelayFrames;
 }
 
 // --- Frame --------------------------------------------------------------------------------
@@ -553,6 +575,14 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
             if (shown_[i]) commandSlots_[i] = resident(queue.commands[i].texture, &full);
         if (!full || attempt == 1) break;
         resetAtlas();
+    }
+    if (screenClosed_) {  // after this frame's pictures are marked as drawn
+        screenClosed_ = false;
+        collectGarbage(true);
+    }
+    if (trimAt_ != 0 && frame_ >= trimAt_) {
+        trimAt_ = 0;
+        giveBackFreeHeap();
     }
 
     // Vertices with atlas coordinates, leaving out quads that cover nothing on screen

@@ -6,7 +6,9 @@
 // neighbour); large pictures get a texture of their own, and a picture of one colour takes one
 // pixel. A picture file is decoded straight into what is uploaded (a large JPEG band by band),
 // and one whose pixels were in memory lets them go once on the GPU, so no decoded copy stays
-// beside the GPU's. A frame's quads go to the GPU in one vertex buffer and
+// beside the GPU's. When a screen closes, the pictures no other screen holds are given back in
+// the next frame, and soon after the heap they took goes back to the system. A frame's quads go
+// to the GPU in one vertex buffer and
 // are drawn with one call per run of the same page and blend mode. Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
@@ -52,7 +54,11 @@ class GlRenderer : public Renderer {
     void setClearColor(Color4B color) { clear_ = color; }
     void render(const RenderQueue& queue, Size designSize) override;
     FrameStats lastFrame() const override { return stats_; }
+    // The next frame gives back the pictures no screen holds any more, at once.
+    void screenClosed() override { screenClosed_ = true; }
     AtlasStats atlasStats() const;
+    // Waits until the context has drawn everything sent to it.
+    void finish() { gl_.Finish(); }
     // The frame just drawn (before the buffers are swapped), top row first.
     Image screenshot() const;
     // What the context says it is, e.g. "OpenGL ES 3.2 Mesa ... (llvmpipe ...)".
@@ -93,8 +99,10 @@ class GlRenderer : public Renderer {
     bool uploadFlat(Slot& slot, const Texture& texture);
     Slot* allocate(const Texture& texture);
     void resetAtlas();
-    // Lets go of pictures only the renderer still holds and of big ones not drawn for a while.
-    void collectGarbage();
+    // Lets go of pictures only the renderer still holds and of big ones not drawn for a while;
+    // with `closedNow`, also at once of those held only by the picture cache that this frame
+    // did not draw (a screen that showed them has closed).
+    void collectGarbage(bool closedNow = false);
     void dropSlot(Slot& slot);
     void flush(Batch& batch);
     void drawQuads(GLuint texture, BlendMode blend, std::uint32_t first, std::uint32_t count);
@@ -124,6 +132,9 @@ class GlRenderer : public Renderer {
     std::uint32_t epoch_ = 0;
     std::size_t ownBytes_ = 0, uploads_ = 0, resets_ = 0;
     bool mayStartOver_ = true;  // this frame may empty an atlas that is mostly garbage
+    bool screenClosed_ = false;
+    // The frame at which the heap freed by a closed screen is handed back to the system; 0: none.
+    std::uint64_t trimAt_ = 0;
     std::vector<std::uint8_t> staging_;
 
     // Per frame.
