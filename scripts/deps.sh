@@ -10,7 +10,7 @@ packages=(
   # header-only libraries: command lines, JSON, UTF-8
   libcli11-dev nlohmann-json3-dev libutfcpp-dev
   # engine: text, pictures, window, audio
-  libfreetype-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libsdl2-mixer-dev
+  libfreetype-dev libpng-dev libjpeg62-turbo-dev libdeflate-dev libsdl2-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # asset generator: vector drawing and MP3 encoding
   libcairo2-dev libmp3lame-dev

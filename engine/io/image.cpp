@@ -8,9 +8,13 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
+#ifdef VESKA_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/io/file_utils.h"
 
@@ -70,6 +74,139 @@ bool hasPngEnd(std::span<const std::uint8_t> bytes) {
     return it != bytes.end() && bytes.end() - it >= 12;
 }
 
+#ifdef VESKA_HAVE_LIBDEFLATE
+// The usual PNG — 8-bit RGB or RGBA, not interlaced, with no chunk that could change a colour
+// (gamma, colour space, transparency) — is inflated whole by libdeflate, several times faster
+// than zlib's inflate under libpng, and unfiltered here. Every chunk's checksum, the stream's
+// header, its checksum and its exact length are checked first; a file with anything else, or
+// anything this path doubts, goes to libpng, whose answer stands. So the pixels are libpng's,
+// and nothing reaches the target unless the whole picture decoded.
+enum class Plain { NotHandled, Decoded, Refused };
+Plain decodePlainPng(std::span<const std::uint8_t> bytes, const RowTarget& target) {
+    constexpr Plain no = Plain::NotHandled;
+    const std::size_t n = bytes.size();
+    std::uint32_t width = 0, height = 0;
+    int channels = 0;
+    std::vector<std::span<const std::uint8_t>> idat;
+    std::size_t idatBytes = 0;
+    bool ended = false, wasIdat = false;
+    for (std::size_t pos = 8; !ended;) {
+        if (pos + 12 > n) return no;
+        const std::uint32_t len = bigEndian(&bytes[pos], 4);
+        if (len > n - pos - 12) return no;
+        const std::uint8_t* type = &bytes[pos + 4];
+        const std::uint8_t* data = &bytes[pos + 8];
+        if (libdeflate_crc32(0, type, len + 4) != bigEndian(data + len, 4)) return no;
+        auto is = [&](const char* name) { return std::memcmp(type, name, 4) == 0; };
+        const bool lastWasIdat = wasIdat;
+        wasIdat = is("IDAT");
+        if (pos == 8) {
+            if (!is("IHDR") || len != 13) return no;
+            width = bigEndian(data, 4);
+            height = bigEndian(data + 4, 4);
+            const int depth = data[8], colour = data[9];
+            if (depth != 8 || (colour != 2 && colour != 6) || data[10] || data[11] || data[12])
+                return no;
+            channels = colour == 6 ? 4 : 3;
+        } else if (is("IDAT")) {
+            if (!idat.empty() && !lastWasIdat) return no;  // the pieces must follow one another
+            idat.emplace_back(data, len);
+            idatBytes += len;
+        } else if (is("IEND")) {
+            ended = true;
+        } else if (!(is("sRGB") || is("tEXt") || is("zTXt") || is("iTXt") || is("tIME") ||
+                     is("pHYs"))) {  // (sRGB: what libpng assumes anyway and writes out)
+            return no;
+        }
+        pos += 12 + std::size_t{len};
+    }
+    if (idat.empty() || width == 0 || height == 0) return no;
+    // The pieces together, unless there is one.
+    std::vector<std::uint8_t> joined;
+    std::span<const std::uint8_t> stream = idat.front();
+    if (idat.size() > 1) {
+        joined.reserve(idatBytes);
+        for (auto piece : idat) joined.insert(joined.end(), piece.begin(), piece.end());
+        stream = joined;
+    }
+    const std::size_t rowBytes = std::size_t{width} * static_cast<std::size_t>(channels);
+    const std::size_t filtered = (rowBytes + 1) * height;
+    // zlib's header: deflate, no preset dictionary, and a window zlib would not find too small
+    // (writers shrink it for small pictures, where no distance can reach beyond it).
+    if (stream.size() < 2 || (stream[0] & 0x0F) != 8 || (stream[1] & 0x20)) return no;
+    if (const int windowBits = (stream[0] >> 4) + 8;
+        windowBits > 15 || (windowBits < 15 && filtered > (std::size_t{1} << windowBits)))
+        return no;
+
+    std::unique_ptr<std::uint8_t[]> raw(new (std::nothrow) std::uint8_t[filtered]);
+    if (!raw) return no;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) return no;
+    std::size_t in = 0, out = 0;
+    const libdeflate_result r = libdeflate_zlib_decompress_ex(d, stream.data(), stream.size(),
+                                                              raw.get(), filtered, &in, &out);
+    libdeflate_free_decompressor(d);
+    if (r != LIBDEFLATE_SUCCESS || in != stream.size() || out != filtered) return no;
+
+    // Unfiltered in place, each row against the one above (a row of zeros above the first).
+    const std::size_t bpp = static_cast<std::size_t>(channels);
+    std::vector<std::uint8_t> zeros(rowBytes, 0);
+    const std::uint8_t* up = zeros.data();
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::uint8_t* row = raw.get() + y * (rowBytes + 1);
+        std::uint8_t* p = row + 1;
+        switch (row[0]) {
+            case 0:
+                break;
+            case 1:
+                for (std::size_t x = bpp; x < rowBytes; ++x) p[x] = static_cast<std::uint8_t>(p[x] + p[x - bpp]);
+                break;
+            case 2:
+                for (std::size_t x = 0; x < rowBytes; ++x) p[x] = static_cast<std::uint8_t>(p[x] + up[x]);
+                break;
+            case 3:
+                for (std::size_t x = 0; x < bpp; ++x) p[x] = static_cast<std::uint8_t>(p[x] + (up[x] >> 1));
+                for (std::size_t x = bpp; x < rowBytes; ++x)
+                    p[x] = static_cast<std::uint8_t>(p[x] + ((p[x - bpp] + up[x]) >> 1));
+                break;
+            case 4:
+                for (std::size_t x = 0; x < bpp; ++x) p[x] = static_cast<std::uint8_t>(p[x] + up[x]);
+                for (std::size_t x = bpp; x < rowBytes; ++x) {
+                    const int a = p[x - bpp], b = up[x], c = up[x - bpp];
+                    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                    const int predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                    p[x] = static_cast<std::uint8_t>(p[x] + predictor);
+                }
+                break;
+            default:
+                return no;  // no such filter
+        }
+        up = p;
+    }
+
+    if (target.begin && !target.begin(static_cast<int>(width), static_cast<int>(height), channels == 3))
+        return Plain::Refused;
+    const std::size_t stride = target.rowStride ? target.rowStride : std::size_t{width} * 4;
+    std::uint8_t* first = target.rows(0, static_cast<int>(height));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* from = raw.get() + y * (rowBytes + 1) + 1;
+        std::uint8_t* to = first + y * stride;
+        if (channels == 4) {
+            std::memcpy(to, from, rowBytes);
+        } else {
+            for (std::uint32_t x = 0; x < width; ++x, from += 3, to += 4) {
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to[3] = 255;
+            }
+        }
+    }
+    if (target.written) target.written(0, static_cast<int>(height));
+    return Plain::Decoded;
+}
+#endif
+
 bool decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                const RowTarget& target, std::string* error) {
     png_image png;
@@ -88,6 +225,14 @@ bool decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
         setError(error, "broken PNG: the file is cut short (no end chunk)");
         return false;
     }
+#ifdef VESKA_HAVE_LIBDEFLATE
+    if (Plain plain = decodePlainPng(bytes, target); plain != Plain::NotHandled) {
+        png_image_free(&png);
+        if (plain == Plain::Decoded) return true;
+        setError(error, "the picture is not of the size asked for");
+        return false;
+    }
+#endif
     const bool opaque = (png.format & PNG_FORMAT_FLAG_ALPHA) == 0;  // no alpha channel, no tRNS
     png.format = PNG_FORMAT_RGBA;
     const int width = static_cast<int>(png.width), height = static_cast<int>(png.height);

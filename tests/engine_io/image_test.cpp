@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -423,6 +424,111 @@ TEST(Image, DecodesIntoTheCallersRowsAsIntoAnImage) {
         target.begin = [](int, int, bool) { return false; };
         EXPECT_FALSE(decodeImageInto(c.bytes, target, {}, &error));
         EXPECT_EQ(memory, untouched);
+    }
+}
+
+// How a PNG is written, for the readers' paths: the filter every row uses, chunks of the
+// stream, and chunks that change colours.
+struct PngRecipe {
+    int colourType = PNG_COLOR_TYPE_RGBA;
+    int filter = PNG_ALL_FILTERS;
+    int bitDepth = 8;
+    bool interlaced = false;
+    bool gamma = false;         // a gAMA chunk of 1/1.8
+    bool transparent = false;   // a tRNS chunk (RGB only)
+    std::size_t chunkBytes = 0;  // the stream in IDAT chunks of this size (0: libpng's)
+};
+
+std::vector<std::uint8_t> writePng(int w, int h, const PngRecipe& r) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "cannot write the PNG";
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), r.bitDepth,
+                 r.colourType, r.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, r.filter);
+    if (r.chunkBytes) png_set_compression_buffer_size(png, r.chunkBytes);
+    if (r.gamma) png_set_gAMA(png, info, 1 / 1.8);
+    png_color_16 key{0, 10, 20, 30, 0};
+    if (r.transparent) png_set_tRNS(png, info, nullptr, 0, &key);
+    png_write_info(png, info);
+    const int channels = r.colourType == PNG_COLOR_TYPE_RGBA ? 4 : 3;
+    const int bytes = r.bitDepth / 8;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w * h * channels * bytes));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>((i * 7919 / 13) ^ (i / 97));  // varied, not noise
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < h; ++y)
+        pointers.push_back(&rows[static_cast<std::size_t>(y * w * channels * bytes)]);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// What libpng's own reader makes of the bytes, the answer every path must give.
+std::optional<std::vector<std::uint8_t>> libpngPixels(const std::vector<std::uint8_t>& bytes) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return std::nullopt;
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> px(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) return std::nullopt;
+    return px;
+}
+
+// However a PNG was written (each row filter, the stream cut into many chunks, 16 bits,
+// interlaced, gamma or transparency chunks), the pixels are libpng's; a damaged checksum or
+// stream is refused as libpng refuses it.
+TEST(Image, EveryKindOfPngDecodesAsLibpngReadsIt) {
+    struct Case {
+        const char* name;
+        PngRecipe recipe;
+    };
+    const Case cases[] = {
+        {"rgba, every filter", {}},
+        {"rgba, none", {PNG_COLOR_TYPE_RGBA, PNG_FILTER_NONE}},
+        {"rgba, sub", {PNG_COLOR_TYPE_RGBA, PNG_FILTER_SUB}},
+        {"rgba, up", {PNG_COLOR_TYPE_RGBA, PNG_FILTER_UP}},
+        {"rgba, average", {PNG_COLOR_TYPE_RGBA, PNG_FILTER_AVG}},
+        {"rgba, paeth", {PNG_COLOR_TYPE_RGBA, PNG_FILTER_PAETH}},
+        {"rgb, paeth", {PNG_COLOR_TYPE_RGB, PNG_FILTER_PAETH}},
+        {"rgb, average", {PNG_COLOR_TYPE_RGB, PNG_FILTER_AVG}},
+        {"stream in small chunks", {PNG_COLOR_TYPE_RGBA, PNG_ALL_FILTERS, 8, false, false, false, 64}},
+        {"16 bits", {PNG_COLOR_TYPE_RGBA, PNG_ALL_FILTERS, 16}},
+        {"interlaced", {PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 8, true}},
+        {"gamma", {PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 8, false, true}},
+        {"transparent colour", {PNG_COLOR_TYPE_RGB, PNG_ALL_FILTERS, 8, false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = writePng(33, 17, c.recipe);
+        const auto want = libpngPixels(bytes);
+        ASSERT_TRUE(want);
+        auto got = decodeImage(bytes);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->rgba, *want);
+
+        // One byte of the stream changed: its checksum no longer holds.
+        auto damaged = bytes;
+        for (std::size_t i = 8; i + 8 < damaged.size(); ++i)
+            if (std::equal(&damaged[i], &damaged[i] + 4, "IDAT")) {
+                damaged[i + 10] ^= 0x40;
+                break;
+            }
+        EXPECT_EQ(decodeImage(damaged).has_value(), libpngPixels(damaged).has_value());
     }
 }
 
