@@ -1,6 +1,7 @@
 #include "engine/core/action_manager.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -10,16 +11,26 @@ void ActionManager::add(Action* action, Node* target) {
     bool known = std::any_of(targets_.begin(), targets_.end(),
                              [&](const Ptr<Node>& t) { return t.get() == target; });
     if (!known) targets_.emplace_back(target);
+    // An action started again while it runs (here or inside another) moves its own events.
+    const bool restarted = action->getTarget() && !action->isStopped() && !action->isDone();
     list.emplace_back(action);
     action->startWithTarget(target);
+    if (restarted) {
+        forgetNextEvent();
+    } else if (depth_ > 0) {
+        addedInStep_.emplace_back(action);
+    } else if (nextKnown_ && target->isRunning() && !action->isDone()) {
+        next_ = std::min(next_, action->untilNextEvent());
+    }
 }
 
 void ActionManager::removeAllFrom(Node* target) {
     auto& list = target->actionList();
     // Stop first: an action in the middle of its step checks the flag when the callback returns.
     for (auto& a : list) a->stop();
+    if (!list.empty()) forgetNextEvent();
     list.clear();
-    if (!stepping_) compact();
+    if (depth_ == 0) compact();
 }
 
 void ActionManager::remove(Action* action) {
@@ -30,6 +41,7 @@ void ActionManager::remove(Action* action) {
     Ptr<Action> keep = *it;
     keep->stop();
     list.erase(it);
+    forgetNextEvent();
 }
 
 void ActionManager::removeByTag(int tag, Node* target) {
@@ -39,6 +51,7 @@ void ActionManager::removeByTag(int tag, Node* target) {
             Ptr<Action> keep = *it;
             keep->stop();
             list.erase(it);
+            forgetNextEvent();
             return;
         }
     }
@@ -56,7 +69,10 @@ std::size_t ActionManager::countFor(const Node* target) const {
 }
 
 void ActionManager::step(Ticks dt) {
-    stepping_ = true;
+    const bool nested = depth_ > 0;
+    ++depth_;
+    if (!nested) nextSpoilt_ = false;
+    Ticks next = kNever;
     // Targets and actions added during this step start at its end: leave them for the next.
     std::size_t targetCount = targets_.size();
     std::vector<Ptr<Action>> snapshot;
@@ -70,20 +86,45 @@ void ActionManager::step(Ticks dt) {
         for (auto& action : snapshot) {
             if (action->isStopped() || action->isDone()) continue;
             action->step(dt);
-            if (action->isDone() && !action->isStopped()) {
+            if (action->isStopped()) continue;
+            if (action->isDone()) {
                 auto& list = target->actionList();
                 auto it = std::find(list.begin(), list.end(), action);
                 if (it != list.end()) list.erase(it);
+            } else {
+                next = std::min(next, action->untilNextEvent());
             }
         }
         snapshot.clear();  // lets go of finished actions at once, as a fresh copy would
     }
     snapshot_.swap(snapshot);
-    stepping_ = false;
+    --depth_;
+    if (nested) {
+        // The outer step goes on with actions this one has moved: it must not trust its own,
+        // and it compacts the targets once it is through them.
+        nextSpoilt_ = true;
+        nextKnown_ = false;
+        return;
+    }
+    for (const auto& action : addedInStep_)
+        if (!action->isStopped() && !action->isDone() && action->getTarget()->isRunning())
+            next = std::min(next, action->untilNextEvent());
+    addedInStep_.clear();
+    next_ = next;
+    nextKnown_ = !nextSpoilt_;
     compact();
 }
 
 Ticks ActionManager::untilNextEvent() const {
+    if (!nextKnown_) {
+        next_ = scanNextEvent();
+        nextKnown_ = true;
+    }
+    assert(next_ == scanNextEvent());
+    return next_;
+}
+
+Ticks ActionManager::scanNextEvent() const {
     Ticks next = kNever;
     for (const auto& target : targets_) {
         if (!target->isRunning()) continue;
@@ -91,6 +132,11 @@ Ticks ActionManager::untilNextEvent() const {
             if (!a->isStopped() && !a->isDone()) next = std::min(next, a->untilNextEvent());
     }
     return next;
+}
+
+void ActionManager::forgetNextEvent() {
+    nextKnown_ = false;
+    if (depth_ > 0) nextSpoilt_ = true;
 }
 
 std::size_t ActionManager::runningActionCount() const {
@@ -108,6 +154,8 @@ void ActionManager::compact() {
 void ActionManager::clear() {
     for (auto& t : targets_) t->actionList().clear();
     targets_.clear();
+    addedInStep_.clear();
+    forgetNextEvent();
 }
 
 }  // namespace engine

@@ -239,7 +239,9 @@ void Node::unscheduleAllCallbacks() {
 
 void Node::onEnter() {
     running_ = true;
-    Director::shared().scheduler().resumeTarget(this, Director::shared().now());
+    auto& d = Director::shared();
+    d.scheduler().resumeTarget(this, d.now());
+    if (!actions_.empty()) d.actions().targetRunningChanged();
     auto children = children_;
     for (Node* c : children)
         if (!c->running_) c->onEnter();
@@ -247,7 +249,9 @@ void Node::onEnter() {
 
 void Node::onExit() {
     running_ = false;
-    Director::shared().scheduler().pauseTarget(this, Director::shared().now());
+    auto& d = Director::shared();
+    d.scheduler().pauseTarget(this, d.now());
+    if (!actions_.empty()) d.actions().targetRunningChanged();
     auto children = children_;
     for (Node* c : children)
         if (c->running_) c->onExit();

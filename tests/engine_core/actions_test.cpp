@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,112 @@ TEST_F(ActionsTest, ActionsOfNodesOutsideTheRunningSceneWait) {
     run(0.5);
     EXPECT_NEAR(loose->getPositionX(), 50, 1e-3);
     loose->release();
+}
+
+// The time to the next action event is kept between questions; every change must show in the
+// next answer as if every action were looked at again.
+TEST_F(ActionsTest, TheNextEventFollowsEveryChangeBetweenTwoQuestions) {
+    struct World {
+        Node* a;  // a delay to 1.0 s
+        Node* b;  // a move to 0.5 s, tag 7: the earliest
+        Node* out;  // not in the scene: a move of 0.2 s waits
+        Action* move;  // b's move
+    };
+    struct Case {
+        const char* name;
+        std::function<void(World&)> change;
+        double next;  // seconds from 0.1 s
+    };
+    const Case cases[] = {
+        {"nothing changed", [](World&) {}, 0.4},
+        {"the earliest's node stopped all", [](World& w) { w.b->stopAllActions(); }, 0.9},
+        {"the earliest stopped by its tag", [](World& w) { w.b->stopActionByTag(7); }, 0.9},
+        {"the earliest stopped", [](World& w) { w.b->stopAction(w.move); }, 0.9},
+        {"the earliest's node left the scene",
+         [](World& w) {
+             Ptr<Node> keep(w.b);
+             w.b->removeFromParent(false);
+         },
+         0.9},
+        {"a waiting node came into the scene",
+         [](World& w) { w.a->getParent()->addChild(w.out); }, 0.2},
+        {"a new, earlier action", [](World& w) { w.a->runAction(DelayTime::create(0.05f)); },
+         0.05},
+        {"a new action outside the scene",
+         [](World& w) { w.out->runAction(DelayTime::create(0.05f)); }, 0.4},
+        {"the earliest started again on another node",
+         [](World& w) { w.a->runAction(w.move); }, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::shared().reset();
+        scene = Scene::create();
+        Director::shared().runWithScene(scene);
+        World w{Node::create(), Node::create(), Node::create(), nullptr};
+        Ptr<Node> keepOut(w.out);
+        scene->addChild(w.a);
+        scene->addChild(w.b);
+        w.move = w.b->runAction(MoveBy::create(0.5f, {10, 0}));
+        w.move->setTag(7);
+        w.a->runAction(Sequence::create({DelayTime::create(1.0f), CallFunc::create([] {})}));
+        w.out->runAction(MoveBy::create(0.2f, {10, 0}));
+        Director::shared().advance(0.1);
+        ASSERT_EQ(Director::shared().ticksUntilNextEvent(), toTicks(0.4));
+        c.change(w);
+        EXPECT_EQ(Director::shared().ticksUntilNextEvent(), toTicks(c.next));
+    }
+}
+
+// The same for changes made by a callback in the middle of a step, before or after the other
+// nodes' actions moved on in it.
+TEST_F(ActionsTest, TheNextEventFollowsChangesMadeInsideAStep) {
+    struct World {
+        Node* b;  // a move to 0.5 s, stepped before the callback: the earliest
+        Node* late;  // a move to 2 s, stepped after the callback
+        Node* out;  // not in the scene: a move of 0.25 s, stepped after the callback
+    };
+    struct Case {
+        const char* name;
+        std::function<void(World&)> atTwoTenths;
+        double next;  // seconds from 0.2 s, when the callback has just run
+    };
+    const Case cases[] = {
+        {"nothing", [](World&) {}, 0.3},
+        {"the earliest stopped after it moved", [](World& w) { w.b->stopAllActions(); }, 0.8},
+        {"an earlier action on a node already stepped",
+         [](World& w) { w.b->runAction(DelayTime::create(0.05f)); }, 0.05},
+        {"an action on a node still to step moves on in the same step",
+         [](World& w) { w.late->runAction(DelayTime::create(0.15f)); }, 0.05},
+        {"the earliest's node left the scene",
+         [](World& w) {
+             Ptr<Node> keep(w.b);
+             w.b->removeFromParent(false);
+         },
+         0.8},
+        {"a waiting node came in before its turn",
+         [](World& w) { w.late->getParent()->addChild(w.out); }, 0.15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director::shared().reset();
+        scene = Scene::create();
+        Director::shared().runWithScene(scene);
+        World w{Node::create(), Node::create(), Node::create()};
+        Ptr<Node> keepOut(w.out);
+        Node* a = Node::create();
+        Node* caller = Node::create();
+        for (Node* n : {w.b, a, caller, w.late}) scene->addChild(n);
+        // Actions step node by node in the order the nodes got their first action.
+        w.b->runAction(MoveBy::create(0.5f, {10, 0}));
+        a->runAction(DelayTime::create(1.0f));
+        caller->runAction(Sequence::create(
+            {DelayTime::create(0.2f), CallFunc::create([&c, &w] { c.atTwoTenths(w); })}));
+        w.late->runAction(MoveBy::create(2.0f, {10, 0}));
+        w.out->runAction(MoveBy::create(0.25f, {10, 0}));
+        Director::shared().advance(0.1);
+        Director::shared().advance(0.1);
+        EXPECT_EQ(Director::shared().ticksUntilNextEvent(), toTicks(c.next));
+    }
 }
 
 TEST_F(ActionsTest, SameOutcomeWhateverTheStepSize) {
