@@ -474,6 +474,41 @@ TEST_F(GlRendererTest, PicturesBeyondTheGpuLimitAreShrunkNotDropped) {
     EXPECT_TRUE(near(at(img, 236, 96), kBlack));
 }
 
+// A page's texture holds its lower half until a picture needs the rest; then it grows, the
+// pictures already there copied across, and every picture draws as before, still in one call
+// from one page.
+TEST_F(GlRendererTest, PageGrowsWhenAPictureNeedsItsUpperHalfAndKeepsWhatItHeld) {
+    GlRenderer::Options small;
+    small.pageSize = 128;
+    small.maxPages = 1;
+    small.ownTextureSide = 100;
+    makeRenderer(small);
+    auto shaded = [](const std::string& name, int w, int h, int seed) {
+        std::vector<std::uint8_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px.insert(px.end(), {static_cast<std::uint8_t>(x * 4 + seed), static_cast<std::uint8_t>(y * 4),
+                                     static_cast<std::uint8_t>(seed * 3), 255});
+        return adopt(new Texture(name, w, h, std::move(px)));
+    };
+    Ptr<Texture> low = shaded("low", 60, 50, 10);  // 62 x 52 with its border: the lower half
+    Node* root = Node::create();
+    put(root, low, 64, 60);
+    Image before = shoot(root);
+    Ptr<Texture> tall = shaded("tall", 40, 90, 60);  // needs rows above the half
+    put(root, tall, 180, 96);
+    Image after = shoot(root);
+    EXPECT_EQ(renderer->atlasStats().pages, 1u);
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);
+    for (int y = 40; y < 80; ++y)
+        for (int x = 40; x < 90; ++x) ASSERT_TRUE(near(at(after, x, y), at(before, x, y), 0)) << x << "," << y;
+    EXPECT_TRUE(near(at(after, 180, 96), {static_cast<std::uint8_t>(20 * 4 + 60), 45 * 4, 180, 255}, 6));
+
+    // The same two in a fresh renderer, whose page grows between them within one frame.
+    makeRenderer(small);
+    EXPECT_EQ(shoot(root).rgba, after.rgba);
+}
+
 // Many pictures in one page batch into one call whatever their order; a full atlas starts
 // over and the frame is still right.
 TEST_F(GlRendererTest, AtlasBatchesPicturesAndStartsOverWhenFull) {

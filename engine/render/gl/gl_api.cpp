@@ -11,6 +11,12 @@ bool loadApi(Api& api, ProcLookup lookup, const char** missing) {
     }
     VESKA_GL_FUNCTIONS(VESKA_GL_LOAD)
 #undef VESKA_GL_LOAD
+    api.framebuffers = true;
+#define VESKA_GL_LOAD_OPTIONAL(type, name)                 \
+    api.name = reinterpret_cast<type>(lookup("gl" #name)); \
+    api.framebuffers = api.framebuffers && api.name;
+    VESKA_GL_FRAMEBUFFER_FUNCTIONS(VESKA_GL_LOAD_OPTIONAL)
+#undef VESKA_GL_LOAD_OPTIONAL
     return true;
 }
 

@@ -60,16 +60,28 @@ namespace engine::gl {
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
     X(PFNGLVIEWPORTPROC, Viewport)
 
+// Framebuffer objects, for copying one texture into another; the renderer does without them
+// where a desktop GL 2.1 context lacks them.
+#define VESKA_GL_FRAMEBUFFER_FUNCTIONS(X)                      \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)               \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) \
+    X(PFNGLCOPYTEXSUBIMAGE2DPROC, CopyTexSubImage2D)           \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)         \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)     \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)
+
 struct Api {
 #define VESKA_GL_MEMBER(type, name) type name = nullptr;
     VESKA_GL_FUNCTIONS(VESKA_GL_MEMBER)
+    VESKA_GL_FRAMEBUFFER_FUNCTIONS(VESKA_GL_MEMBER)
 #undef VESKA_GL_MEMBER
+    bool framebuffers = false;  // every framebuffer function was found
 };
 
 using ProcLookup = void* (*)(const char* name);
 
 // Fills the table from the current context; false (and the missing name in *missing) when a
-// function is absent.
+// function the renderer cannot do without is absent.
 bool loadApi(Api& api, ProcLookup lookup, const char** missing = nullptr);
 
 }  // namespace engine::gl

@@ -316,20 +316,14 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
             if (mayStartOver_ && total > 0 && dead * 3 >= total) return nullptr;
             if (static_cast<int>(pages_.size()) >= options_.maxPages) return nullptr;
             Page p{0, SkylinePacker(options_.pageSize, options_.pageSize)};
-            gl_.GenTextures(1, &p.texture);
-            gl_.BindTexture(GL_TEXTURE_2D, p.texture);
-            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, options_.pageSize, options_.pageSize, 0,
-                           GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            boundTexture_ = p.texture;
+            p.rows = gl_.framebuffers ? options_.pageSize / 2 : options_.pageSize;
+            p.texture = makePageTexture(p.rows);
             pages_.push_back(std::move(p));
             page = pages_.size();
             rect = pages_.back().packer.insert(w + 2 * kBorder, h + 2 * kBorder);
             if (!rect) return nullptr;
         }
+        if (rect->y + rect->height > pages_[page - 1].rows) growPage(page - 1);
         slot.page = static_cast<int>(page - 1);
         slot.texture = pages_[page - 1].texture;
         slot.area = *rect;
@@ -344,6 +338,65 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
     texture.rendererHandle =
         (static_cast<std::uint64_t>(epoch_) << 32) | static_cast<std::uint64_t>(slots_.size());
     return &placed;
+}
+
+GLuint GlRenderer::makePageTexture(int rows) {
+    GLuint texture = 0;
+    gl_.GenTextures(1, &texture);
+    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, options_.pageSize, rows, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    boundTexture_ = texture;
+    return texture;
+}
+
+void GlRenderer::growPage(std::size_t index) {
+    Page& page = pages_[index];
+    const GLuint old = page.texture;
+    const int oldRows = page.rows;
+    page.rows = options_.pageSize;
+    page.texture = makePageTexture(page.rows);
+    // The old texture as a framebuffer, copied into the new one; the host's framebuffer is
+    // bound again after.
+    GLint host = 0;
+    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &host);
+    GLuint framebuffer = 0;
+    gl_.GenFramebuffers(1, &framebuffer);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        gl_.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, options_.pageSize, oldRows);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(host));
+    gl_.DeleteFramebuffers(1, &framebuffer);
+    gl_.DeleteTextures(1, &old);
+    for (Slot& s : slots_)
+        if (s.alive && s.page == static_cast<int>(index)) {
+            s.texture = page.texture;
+            placeInPage(s);
+        }
+}
+
+// The picture's texture coordinates in its page, as many rows as the page's texture has now;
+// every coordinate of a picture of one colour samples the middle of its pixel.
+void GlRenderer::placeInPage(Slot& slot) {
+    const auto columns = static_cast<float>(options_.pageSize);
+    const auto rows = static_cast<float>(pages_[static_cast<std::size_t>(slot.page)].rows);
+    const float x = static_cast<float>(slot.area.x + kBorder);
+    const float y = static_cast<float>(slot.area.y + kBorder);
+    if (slot.owner->isFlat()) {
+        slot.u0 = (x + 0.5f) / columns;
+        slot.v0 = (y + 0.5f) / rows;
+        slot.su = slot.sv = 0;
+    } else {
+        slot.u0 = x / columns;
+        slot.v0 = y / rows;
+        slot.su = static_cast<float>(slot.owner->width()) / columns;
+        slot.sv = static_cast<float>(slot.owner->height()) / rows;
+    }
 }
 
 bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
@@ -452,11 +505,7 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
         }
         gl_.TexSubImage2D(GL_TEXTURE_2D, 0, slot.area.x, slot.area.y, bw, bh, GL_RGBA,
                           GL_UNSIGNED_BYTE, staging_.data());
-        auto page = static_cast<float>(options_.pageSize);
-        slot.u0 = static_cast<float>(slot.area.x + kBorder) / page;
-        slot.v0 = static_cast<float>(slot.area.y + kBorder) / page;
-        slot.su = static_cast<float>(w) / page;
-        slot.sv = static_cast<float>(h) / page;
+        placeInPage(slot);
     }
     if (staging_.capacity() > kKeptStagingBytes) std::vector<std::uint8_t>().swap(staging_);
     slot.version = texture.version();
@@ -478,10 +527,7 @@ bool GlRenderer::uploadFlat(Slot& slot, const Texture& texture) {
     boundTexture_ = slot.texture;
     gl_.TexSubImage2D(GL_TEXTURE_2D, 0, slot.area.x, slot.area.y, side, side, GL_RGBA,
                       GL_UNSIGNED_BYTE, staging_.data());
-    auto page = static_cast<float>(options_.pageSize);
-    slot.u0 = (static_cast<float>(slot.area.x + kBorder) + 0.5f) / page;
-    slot.v0 = (static_cast<float>(slot.area.y + kBorder) + 0.5f) / page;
-    slot.su = slot.sv = 0;
+    placeInPage(slot);
     slot.version = texture.version();
     texture.rendererVersion = texture.version();
     ++uploads_;

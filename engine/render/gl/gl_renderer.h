@@ -98,6 +98,10 @@ class GlRenderer : public Renderer {
     bool uploadInto(Slot& slot, const Texture& texture);
     bool uploadFlat(Slot& slot, const Texture& texture);
     Slot* allocate(const Texture& texture);
+    GLuint makePageTexture(int rows);
+    void placeInPage(Slot& slot);
+    // Grows the page's texture to the whole page; its slots follow.
+    void growPage(std::size_t page);
     void resetAtlas();
     // Lets go of pictures only the renderer still holds and of big ones not drawn for a while;
     // with `closedNow`, also at once of those held only by the picture cache that this frame
@@ -122,10 +126,14 @@ class GlRenderer : public Renderer {
     Color4B clear_{0, 0, 0, 255};
 
     // Atlas.
+    // A page's pictures are packed from its foot up; its texture holds the lower half of the
+    // page until a picture reaches beyond it (a screen's first page seldom does), then grows
+    // to the whole page, its pictures copied across on the GPU.
     struct Page {
         GLuint texture = 0;
         SkylinePacker packer;
         long long deadArea = 0;  // held by pictures no longer in use
+        int rows = 0;            // of the texture
     };
     std::vector<Page> pages_;
     std::deque<Slot> slots_;  // grows without moving, so Slot pointers of a frame stay valid
