@@ -25,7 +25,13 @@ packages=(
 )
 flags="-Oz"
 stamp="$prefix/.built"
-wanted="${packages[*]} $flags $(emcc --version | head -n 1)"
+# FreeType's modules: only what the game's fonts take, TrueType outlines turned into coverage by
+# the anti-aliasing rasteriser. The other font formats, the hinters and the other renderers
+# would be dead weight in every download (the engine loads outlines unhinted).
+freetype_modules='FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )'
+wanted="${packages[*]} $flags $(echo "$freetype_modules" | cksum) $(emcc --version | head -n 1)"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
   exit 0
 fi
@@ -98,7 +104,9 @@ cp "$jpeg/jpeglib.h" "$jpeg/jerror.h" "$jpeg/jmorecfg.h" "$jpeg/wasm-build/jconf
   "$prefix/include/"
 
 echo "wasm-libs: FreeType" >&2
-cmake_lib "$(src freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+freetype=$(src freetype)
+echo "$freetype_modules" >"$freetype/include/freetype/config/ftmodule.h"
+cmake_lib "$freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 
