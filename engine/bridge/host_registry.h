@@ -92,6 +92,7 @@ class HostRegistry : public Backend {
     // The registration of that exact name, or nullptr (the miss noted in failedLookups).
     std::shared_ptr<const Entry> find(const std::string& classPath, const std::string& method,
                                       const std::string& signature);
+    // The same, with the lock held.
     std::shared_ptr<const Entry> findLocked(const std::string& classPath, const std::string& method,
                                             const std::string& signature);
     // The same for a call named once, kept under its number.
