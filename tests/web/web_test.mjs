@@ -241,6 +241,29 @@ const CASES = {
     check(again.problems.length === 0, 'console errors: ' + again.problems.join(' | '));
   },
 
+  async ASecondTabWaitsUntilTheFirstIsClosed({context, url}) {
+    const first = await openGame(context, url);
+    await skipTutorialOffer(first.page);
+    await tapUntil(first.page, 'MS_Sound.png', showing('MS_Mute.png'), 'the sound switched off');
+    await saved(first.page);
+
+    // The second tab of the same store says so and does not start: its game is never loaded.
+    const second = await context.newPage();
+    await second.goto(url);
+    await second.waitForSelector('#failed', {state: 'visible', timeout: 10000});
+    const text = await second.textContent('#failed');
+    check(/already open in another tab/.test(text), `the second tab says "${text}"`);
+    await second.waitForTimeout(1000);
+    check(await second.evaluate(() => !window.Module._veska_dump_json), 'the second tab started');
+
+    // Once the first one is closed, the second starts on what it saved.
+    await first.page.close();
+    await ready(second);
+    check(!(await second.isVisible('#failed')), 'the message stays over the started game');
+    check(await setting(second, 'MUSIC') === 0, 'the sound the first tab switched off is on');
+    await waitFor(second, 'the sound switched off', showing('MS_Mute.png'));
+  },
+
   async ANameTypedOnTheProfileSurvivesAReload({context, url}) {
     const {page} = await openGame(context, url);
     await toProfile(page);

@@ -268,8 +268,37 @@
     saved: function() { return !Module.veskaSyncIdle || Module.veskaSyncIdle(); },
   };
 
-  var script = document.createElement('script');
-  script.src = 'veska-web.js';
-  script.onerror = function() { fail('The game could not load. Reload to try again.'); };
-  document.body.appendChild(script);
+  // One game per store: a second tab of the game would write the same store and journal as the
+  // first, each losing the other's saves. The page holds a lock for as long as it lives (the
+  // browser lets it go when the tab is closed or ended); a second tab says so, and starts once
+  // the first one is gone, reading what it saved. Without the lock service (a page not served
+  // from a secure address) the game starts as it is.
+  function whenAlone(start) {
+    if (!navigator.locks) {
+      start();
+      return;
+    }
+    var forEver = new Promise(function() {});
+    navigator.locks.request('veska-store', {ifAvailable: true}, function(lock) {
+      if (lock) {
+        start();
+        return forEver;
+      }
+      fail('Veskaband is already open in another tab. Play there, or close it: the game ' +
+           'starts here as soon as it is closed.');
+      navigator.locks.request('veska-store', function() {
+        show('failed', false);
+        show('loading', true);
+        start();
+        return forEver;
+      });
+    });
+  }
+
+  whenAlone(function() {
+    var script = document.createElement('script');
+    script.src = 'veska-web.js';
+    script.onerror = function() { fail('The game could not load. Reload to try again.'); };
+    document.body.appendChild(script);
+  });
 })();
