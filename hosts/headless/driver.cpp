@@ -82,7 +82,7 @@ bool Driver::run(const Command& c) {
             break;
         case Word::Screen:
             afterStart(cmd);
-            if (!game_.showScreen(c.text)) throw DriverError{"unknown screen \"" + c.text + "\""};
+            if (std::string why; !game_.showScreen(c.text, &why)) throw DriverError{why};
             break;
         case Word::Wait:
             afterStart(cmd);

@@ -24,6 +24,8 @@
 #include "game/app/game_delegate.h"
 #include "game/app/game_journal.h"
 #include "game/app/globals.h"
+#include "game/app/settings_keys.h"
+#include "game/app/stored_numbers.h"
 #include "game/screens/navigation.h"
 #include "hosts/common/scene_json.h"
 
@@ -252,18 +254,43 @@ void HeadlessGame::resume() {
     if (app_) app_->applicationWillEnterForeground();
 }
 
-bool HeadlessGame::showScreen(const std::string& name) {
+bool HeadlessGame::showScreen(const std::string& name, std::string* why) {
     auto use = enter();
-    static const std::map<std::string, std::function<Scene*()>> screens = {
-        {"MainScreen", CreateMainScene},   {"LevelScreen", CreateLevelScene},
-        {"PlayArea", CreateTableScene},    {"LevelComp", CreateResultScene},
-        {"ShopScreen", CreateShopScene},   {"Profile", CreateProfileScene},
-        {"Tutorial", CreateTutorialScene}, {"RulesScreen", CreateRulesScene},
+    struct Screen {
+        Scene* (*create)();
+        bool over = false;  // the game pushes it over the main screen and pops it on leaving
+    };
+    static const std::map<std::string, Screen> screens = {
+        {"MainScreen", {CreateMainScene}},   {"LevelScreen", {CreateLevelScene}},
+        {"PlayArea", {CreateTableScene}},    {"LevelComp", {CreateResultScene}},
+        {"ShopScreen", {CreateShopScene, true}}, {"Profile", {CreateProfileScene}},
+        {"Tutorial", {CreateTutorialScene}}, {"RulesScreen", {CreateRulesScene, true}},
     };
     auto found = screens.find(name);
-    if (found == screens.end()) return false;
-    Director::shared().replaceScene(found->second());
-    Director::shared().applyPendingScene();
+    if (found == screens.end()) {
+        if (why) *why = "unknown screen \"" + name + "\"";
+        return false;
+    }
+    if (name == "PlayArea") {
+        // The table takes the stake as it starts; the level screen never starts it on less.
+        const int coins = SettingsStore::shared().getInt(key::TOTALCOINS);
+        const int stake = StoredStake();
+        if (coins < stake) {
+            if (why)
+                *why = "the table needs the stake of " + std::to_string(stake) +
+                       " coins and the balance is " + std::to_string(coins);
+            return false;
+        }
+    }
+    Director& d = Director::shared();
+    if (found->second.over) {
+        d.replaceScene(CreateMainScene());
+        d.applyPendingScene();
+        d.pushScene(found->second.create());
+    } else {
+        d.replaceScene(found->second.create());
+    }
+    d.applyPendingScene();
     return true;
 }
 

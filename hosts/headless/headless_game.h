@@ -82,8 +82,12 @@ class HeadlessGame {
     void back();
     void pause();
     void resume();
-    // Replaces the running scene with a new screen of that class; false for an unknown name.
-    bool showScreen(const std::string& className);
+    // Replaces the running scene with a new screen of that class, the way the game reaches it:
+    // a screen the game opens over another (the shop, the rules) comes over a new main screen,
+    // so the back key leads back there, and the table starts only when the balance covers the
+    // stake, as on the level screen. False, with *why set, for an unknown name or a table the
+    // game would not start.
+    bool showScreen(const std::string& className, std::string* why = nullptr);
     // Builds the frame's draw list through the null renderer (what a window would draw).
     void drawFrame();
 

@@ -132,12 +132,38 @@ TEST(Driver, ErrorsNameTheScriptLine) {
         {"set K int 1e10\n", ":1: not an int: \"1e10\""},
         {"set K double nan\nsettings\n", ":1: bad double \"nan\""},
         {"click 1 2\n", ":1: \"click\" is a command of the window's script"},
+        {"start\nscreen Nowhere\n", ":2: unknown screen \"Nowhere\""},
+        // The level screen never starts a table the balance cannot pay for, nor does `screen`.
+        {"set FIRSTTIME bool true\nset TOTALCOINS int 300\nset BETAMOUNT double 500\nstart\n"
+         "screen PlayArea\n",
+         ":5: the table needs the stake of 500 coins and the balance is 300"},
     };
     for (const Case& c : cases) {
         DriverRun r = drive(c.script);
         EXPECT_EQ(r.exitCode, 2) << c.script;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// `screen` opens a screen the way the game does: back from one the game opens over the main
+// screen leads there, and a table the balance just covers takes all of it and no more.
+TEST(Driver, ScreensComeAsTheGameOpensThem) {
+    for (const char* screen : {"ShopScreen", "RulesScreen"}) {
+        DriverRun r =
+            drive(std::string("start\nwait 1\nscreen ") + screen + "\nwait 1\ndump\nback\nwait 1\ndump\n");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.lines.size(), 2u) << screen;
+        EXPECT_EQ(at(r.lines[0], "scene").get<std::string>(), screen);
+        EXPECT_EQ(at(r.lines[1], "scene").get<std::string>(), "MainScreen") << screen;
+        EXPECT_EQ(at(r.lines[1], "stack").size(), 1u) << screen;
+    }
+    DriverRun r = drive(
+        "set FIRSTTIME bool true\nset TOTALCOINS int 500\nset BETAMOUNT double 500\nstart\n"
+        "screen PlayArea\nwait 4\nsettings\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(at(at(r.lines[0], "TOTALCOINS"), "value").get<double>(), 0);
+    EXPECT_EQ(at(at(r.lines[0], "JOURNALSTAKE"), "value").get<double>(), 500);
 }
 
 // The store keeps a text's bytes as they are; the driver's JSON is UTF-8 all the same.
