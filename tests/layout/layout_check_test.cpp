@@ -523,6 +523,8 @@ TEST_P(Layout, TableCutHintAndLastTrick) {
         MODENO = 2;
         Random::shared().clearScript();
         game.setSeed(seed);
+        // Each table takes its stake; the balance is topped up so that the next one starts.
+        SettingsStore::shared().setInt(key::TOTALCOINS, kBigBalance);
         PlayArea* t = Open<PlayArea>("PlayArea");
         ASSERT_NE(t, nullptr);
         for (double s = 0; s < 200 && RESULT == 0 && !(hinted && viewed); s += 1.0 / 60) {
