@@ -2,18 +2,13 @@
 
 namespace engine {
 
-namespace {
+constinit thread_local Context* Context::current_ = nullptr;
 
-// Null: this thread uses the default context.
-thread_local Context* t_current = nullptr;
-
-Context& defaultContext() {
+Context& Context::defaultContext() {
     // Never destroyed: nodes freed during process exit still reach its services safely.
     static Context* context = new Context;
     return *context;
 }
-
-}  // namespace
 
 Context::Context() = default;
 
@@ -35,19 +30,15 @@ Context::~Context() {
             if (slot.object == object) slot = {};
         }
     }
-    t_current = before == this ? nullptr : before;
+    current_ = before == this ? nullptr : before;
     current().enterLocals();
-}
-
-Context& Context::current() {
-    return t_current ? *t_current : defaultContext();
 }
 
 void Context::switchTo(Context* next) {
     Context& now = current();
     if (&now == next) return;
     now.leaveLocals();
-    t_current = next;
+    current_ = next;
     next->enterLocals();
 }
 

@@ -47,8 +47,9 @@ class Context {
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // This thread's current context (the default one when none was made current).
-    static Context& current();
+    // This thread's current context (the default one when none was made current). Every
+    // shared() of the engine asks it, so it is read in place.
+    static Context& current() { return current_ ? *current_ : defaultContext(); }
     // Makes this context current on this thread.
     void makeCurrent();
     bool isCurrent() const { return &current() == this; }
@@ -87,6 +88,10 @@ class Context {
         const std::type_info* key;
         std::unique_ptr<ContextLocal> state;
     };
+    static Context& defaultContext();
+    // Null: this thread uses the default context. Constant-initialised, so reading it from
+    // another file is a plain thread-local load.
+    static constinit thread_local Context* current_;
     ContextLocal* findLocal(const std::type_info& key) const;
     ContextLocal& addLocal(const std::type_info& key, std::unique_ptr<ContextLocal> state);
     static void switchTo(Context* next);
