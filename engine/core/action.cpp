@@ -323,7 +323,7 @@ void RepeatForever::startWithTarget(Node* target) {
 Ticks RepeatForever::step(Ticks dt) {
     Ptr<Action> keep(this);
     // Zero-length loops would never let time pass: they run once per step instead.
-    bool instantLoop = current_->durationTicks() == 0;
+    bool instantLoop = loopTicks_ == 0;
     for (;;) {
         dt = current_->step(dt);
         if (stopped_) return 0;
@@ -336,7 +336,7 @@ Ticks RepeatForever::step(Ticks dt) {
 Ticks RepeatForever::untilNextEvent() const {
     Ticks next = current_->untilNextEvent();
     // A loop of instant actions has no moment of its own to wait for.
-    return (next == 0 && current_->durationTicks() == 0) ? kNever : next;
+    return (next == 0 && loopTicks_ == 0) ? kNever : next;
 }
 
 void RepeatForever::stop() {

@@ -365,7 +365,8 @@ class Repeat : public Action {
 
 class RepeatForever : public Action {
   public:
-    explicit RepeatForever(Action* inner) : prototype_(inner) {}
+    explicit RepeatForever(Action* inner)
+        : prototype_(inner), loopTicks_(inner ? inner->durationTicks() : 0) {}
     static RepeatForever* create(Action* inner) { return make<RepeatForever>(inner); }
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
@@ -378,6 +379,7 @@ class RepeatForever : public Action {
   private:
     Ptr<Action> prototype_;
     Ptr<Action> current_;
+    Ticks loopTicks_;  // the inner action's duration, fixed once it is made
 };
 
 }  // namespace engine

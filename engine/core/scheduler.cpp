@@ -19,7 +19,7 @@ void Scheduler::scheduleOnce(Node* target, std::function<void(float)> fn, Ticks 
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
     for (auto& t : timers_)
-        if (!t.cancelled && t.target == target && t.key == key) t.cancelled = true;
+        if (!t.cancelled && t.target == target && t.key == key) t.cancelled = leftovers_ = true;
     purge();
 }
 
@@ -31,9 +31,9 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 
 void Scheduler::unscheduleAllFor(Node* target) {
     for (auto& t : timers_)
-        if (t.target == target) t.cancelled = true;
+        if (t.target == target) t.cancelled = leftovers_ = true;
     for (auto& u : updates_)
-        if (u.target == target) u.removed = true;
+        if (u.target == target) u.removed = leftovers_ = true;
     purge();
 }
 
@@ -44,7 +44,7 @@ void Scheduler::scheduleUpdate(Node* target) {
 
 void Scheduler::unscheduleUpdate(Node* target) {
     for (auto& u : updates_)
-        if (u.target == target) u.removed = true;
+        if (u.target == target) u.removed = leftovers_ = true;
     purge();
 }
 
@@ -77,7 +77,7 @@ void Scheduler::fireDue(Ticks now) {
             if (!best || t.due < best->due || (t.due == best->due && t.seq < best->seq)) best = &t;
         }
         if (!best) break;
-        best->cancelled = true;
+        best->cancelled = leftovers_ = true;
         auto fn = std::move(best->fn);
         float delay = static_cast<float>(toSeconds(best->delay));
         Ptr<Node> keep(best->target);
@@ -116,7 +116,8 @@ std::size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::purge() {
-    if (firing_ > 0) return;
+    if (firing_ > 0 || !leftovers_) return;
+    leftovers_ = false;
     timers_.erase(
         std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
         timers_.end());

@@ -62,6 +62,7 @@ class Scheduler {
     std::vector<Update> updates_;
     std::uint64_t nextSeq_ = 0;
     int firing_ = 0;
+    bool leftovers_ = false;  // some timer is cancelled or some update removed, not yet purged
 };
 
 }  // namespace engine

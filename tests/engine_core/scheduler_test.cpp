@@ -1,3 +1,5 @@
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,43 @@ TEST_F(SchedulerTest, KeysCancelAndReschedule) {
     m->scheduleOnce([&](float) { fired += 1; }, 0.1f, "k");
     run(0.2);
     EXPECT_EQ(fired, 102);
+}
+
+// A timer that will not fire lets go of its callback (and what it holds) as soon as the
+// scheduler is out of its callbacks: at once, or when the step that cancelled it is over.
+TEST_F(SchedulerTest, CancelledTimersLetGoOfTheirCallbacks) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> cancel;  // run inside a timer callback due at 0.1 s
+        bool insideCallback;
+    };
+    const Case cases[] = {
+        {"unscheduled", [](Node* n) { n->unschedule("held"); }, false},
+        {"unscheduled from a callback", [](Node* n) { n->unschedule("held"); }, true},
+        {"all of its node's, from a callback", [](Node* n) { n->unscheduleAllCallbacks(); },
+         true},
+        {"rescheduled under its key, from a callback",
+         [](Node* n) { n->scheduleOnce([](float) {}, 5.0f, "held"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = Node::create();
+        scene->addChild(n);
+        auto held = std::make_shared<int>(0);
+        n->scheduleOnce([held](float) {}, 3.0f, "held");
+        ASSERT_EQ(held.use_count(), 2);
+        if (c.insideCallback) {
+            Node* other = Node::create();
+            scene->addChild(other);
+            other->scheduleOnce([&c, n](float) { c.cancel(n); }, 0.1f, "cancel");
+            Director::shared().advance(0.2);
+        } else {
+            c.cancel(n);
+        }
+        EXPECT_EQ(held.use_count(), 1);
+        Director::shared().advance(0.5);
+        EXPECT_EQ(held.use_count(), 1);
+    }
 }
 
 TEST_F(SchedulerTest, ACallbackSchedulingAnotherWithinTheSameStepStillRunsOnTime) {
