@@ -80,13 +80,10 @@ void ActionManager::step(Ticks dt) {
     for (std::size_t i = 0; i < targetCount; ++i) {
         Ptr<Node> target = targets_[i];
         if (!target->isRunning()) continue;
-        // Copy: callbacks may add or remove actions of this very target.
-        const auto& actions = target->actionList();
-        snapshot.assign(actions.begin(), actions.end());
-        for (auto& action : snapshot) {
-            if (action->isStopped() || action->isDone()) continue;
+        auto stepOne = [&](const Ptr<Action>& action) {
+            if (action->isStopped() || action->isDone()) return;
             action->step(dt);
-            if (action->isStopped()) continue;
+            if (action->isStopped()) return;
             if (action->isDone()) {
                 auto& list = target->actionList();
                 auto it = std::find(list.begin(), list.end(), action);
@@ -94,7 +91,17 @@ void ActionManager::step(Ticks dt) {
             } else {
                 next = std::min(next, action->untilNextEvent());
             }
+        };
+        // Copy: callbacks may add or remove actions of this very target. Most targets have
+        // one action, held for its step as the copy would hold it.
+        const auto& actions = target->actionList();
+        if (actions.size() == 1) {
+            Ptr<Action> only = actions.front();
+            stepOne(only);
+            continue;
         }
+        snapshot.assign(actions.begin(), actions.end());
+        for (auto& action : snapshot) stepOne(action);
         snapshot.clear();  // lets go of finished actions at once, as a fresh copy would
     }
     snapshot_.swap(snapshot);
