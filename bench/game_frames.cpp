@@ -1,7 +1,8 @@
 // Whole games on the table drawn by the GL renderer, frame by frame at 60 frames a second:
 // the worst frame of each game (this thread's CPU from the end of one frame to the end of the
 // next: the bot's taps, the update and the draw list with its submission, uploads included),
-// up to and including the first frame of the result popup; and the draw calls per frame over
+// up to and including the result popup's first frames (half a second after it is pushed: its
+// fade, then the popup itself); and the draw calls per frame over
 // the whole game. A survey over seeded games in both modes; each game starts cold, as the first
 // game after launch does: an empty picture cache and a new GL context.
 //
@@ -80,6 +81,7 @@ void BM_WholeGame_Gl(benchmark::State& state) {
             o.mode = mode;
             o.seed = headless::GameSeed(1, g);
             o.frame = kFrame;
+            o.resultSeconds = 0.5;
             double gameWorst = 0, last = 0;
             int stepIndex = 0;
             o.afterStep = [&] {

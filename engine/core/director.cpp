@@ -170,6 +170,7 @@ void Director::applyPendingScene() {
     enterScene(to.get());
     if (p.fade > 0) {
         // The outgoing scene is drawn during the first half of the fade, then let go.
+        if (renderer_) renderer_->prepare(*to);
         transition_ = {true, p.change, leaving ? leaving : from, to, toTicks(p.fade), 0};
         leavingAfterFade_ = static_cast<bool>(leaving);
     } else if (leaving) {

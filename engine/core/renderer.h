@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Node;
+
 struct FrameStats {
     std::size_t quads = 0;
     std::size_t drawCalls = 0;  // batches as the renderer submitted them
@@ -23,6 +25,8 @@ class Renderer {
     // A screen has closed: what only it showed may be given back before the next frame is
     // drawn, instead of waiting to see whether it shows again.
     virtual void screenClosed() {}
+    // The next screen, about to fade in: a renderer may get its pictures ready meanwhile.
+    virtual void prepare(const Node& screen) { (void)screen; }
 };
 
 }  // namespace engine

@@ -1,12 +1,100 @@
 #include "engine/core/texture.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define VESKA_DECODE_AHEAD
+#include <thread>
+#endif
 
 #include "engine/context/internal/services.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/image.h"
 
 namespace engine {
+
+struct PictureDecoding {
+    enum class State { Waiting, Running, Done, Taken };
+    std::string path;
+    std::function<void(Image&)> prepare;  // run on the worker after decoding
+    std::mutex mutex;
+    std::condition_variable finished;
+    State state = State::Waiting;
+    std::optional<Image> image;
+    std::string error;
+};
+
+namespace {
+
+#ifdef VESKA_DECODE_AHEAD
+// One worker for the process, started with the first picture asked for ahead. It touches only
+// the decodes it is given (never a texture, whose counts belong to its own thread); one whose
+// texture is gone before its turn is skipped.
+class AheadDecoder {
+  public:
+    static AheadDecoder& shared() {
+        static AheadDecoder decoder;
+        return decoder;
+    }
+    ~AheadDecoder() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+    void add(std::shared_ptr<PictureDecoding> job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            std::shared_ptr<PictureDecoding> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+                if (stop_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            if (job.use_count() == 1) continue;  // its picture is gone
+            {
+                std::lock_guard lock(job->mutex);
+                if (job->state != PictureDecoding::State::Waiting) continue;  // taken meanwhile
+                job->state = PictureDecoding::State::Running;
+            }
+            std::string error;
+            std::optional<Image> image = decodeImageFile(job->path, ImageLimits{}, &error);
+            if (image && job->prepare) job->prepare(*image);
+            {
+                std::lock_guard lock(job->mutex);
+                job->image = std::move(image);
+                job->error = std::move(error);
+                job->state = PictureDecoding::State::Done;
+            }
+            job->finished.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<PictureDecoding>> jobs_;
+    bool stop_ = false;
+    std::thread worker_;
+};
+#endif
+
+}  // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
                  bool placeholder)
@@ -31,8 +119,54 @@ Texture::Texture(std::string name, std::string path, int width, int height, Colo
 }
 
 const std::vector<std::uint8_t>& Texture::pixels() const {
-    if (!loaded_) load();
+    if (!loaded_) {
+        if (ahead_ && ahead_->prepare) ahead_.reset();  // prepared for a renderer: not these
+        if (ahead_)
+            finishAhead();
+        else
+            load();
+    }
     return rgba_;
+}
+
+void Texture::decodeAhead(std::function<void(Image&)> prepare) const {
+#ifdef VESKA_DECODE_AHEAD
+    if (loaded_ || flat_ || ahead_ || path_.empty()) return;
+    ahead_ = std::make_shared<PictureDecoding>();
+    ahead_->path = path_;
+    ahead_->prepare = std::move(prepare);
+    AheadDecoder::shared().add(ahead_);
+#else
+    (void)prepare;
+#endif
+}
+
+std::optional<Image> Texture::takePrepared() const {
+    if (!ahead_ || !ahead_->prepare) return std::nullopt;
+    std::shared_ptr<PictureDecoding> job = std::move(ahead_);
+    std::unique_lock lock(job->mutex);
+    if (job->state == PictureDecoding::State::Waiting) {
+        job->state = PictureDecoding::State::Taken;
+        return std::nullopt;
+    }
+    job->finished.wait(lock, [&] { return job->state == PictureDecoding::State::Done; });
+    if (!job->image || job->image->width != width_ || job->image->height != height_)
+        return std::nullopt;  // decoded again as usual, which says what went wrong
+    opaque_ = job->image->opaque;
+    return std::move(job->image);
+}
+
+void Texture::finishAhead() const {
+    std::shared_ptr<PictureDecoding> job = std::move(ahead_);
+    std::unique_lock lock(job->mutex);
+    if (job->state == PictureDecoding::State::Waiting) {
+        job->state = PictureDecoding::State::Taken;  // the worker has not begun: decode here
+        lock.unlock();
+        load();
+        return;
+    }
+    job->finished.wait(lock, [&] { return job->state == PictureDecoding::State::Done; });
+    install(std::move(job->image), std::move(job->error));
 }
 
 void Texture::load() const {
@@ -51,6 +185,11 @@ void Texture::load() const {
     }
     std::string error;
     std::optional<Image> image = decodeImageFile(path_, ImageLimits{}, &error);
+    install(std::move(image), std::move(error));
+}
+
+void Texture::install(std::optional<Image> image, std::string error) const {
+    loaded_ = true;
     if (image && (image->width != width_ || image->height != height_)) {
         error = path_ + ": decodes to " + std::to_string(image->width) + "x" +
                 std::to_string(image->height) + ", not the " + std::to_string(width_) + "x" +
@@ -72,6 +211,15 @@ void Texture::load() const {
 
 bool Texture::decodeInto(const RowTarget& target) const {
     if (loaded_ || flat_ || path_.empty()) return false;
+    if (ahead_) {
+        // Under way or done on the worker: pixels() takes what it made. Not begun: decoded
+        // straight into the caller's memory after all.
+        std::shared_ptr<PictureDecoding> job = ahead_;
+        std::lock_guard lock(job->mutex);
+        if (job->state != PictureDecoding::State::Waiting && !job->prepare) return false;
+        job->state = PictureDecoding::State::Taken;
+        ahead_.reset();
+    }
     RowTarget mine = target;
     mine.begin = [&](int width, int height, bool opaque) {
         if (width != width_ || height != height_) return false;
@@ -82,6 +230,7 @@ bool Texture::decodeInto(const RowTarget& target) const {
 }
 
 void Texture::releasePixels() const {
+    ahead_.reset();  // the worker skips it, or finishes it for nobody
     if (path_.empty() || !loaded_) return;
     std::vector<std::uint8_t>().swap(rgba_);
     loaded_ = false;
@@ -100,6 +249,7 @@ std::uint8_t Texture::alphaAt(int x, int y) const {
 
 void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
     path_.clear();  // these pixels are the picture now
+    ahead_.reset();
     loaded_ = true;
     flat_ = false;
     placeholder_ = false;

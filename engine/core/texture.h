@@ -6,6 +6,9 @@
 // hidden is when it first shows, and with the null renderer never. A picture of one colour
 // (the asset generator writes those as a one-entry palette) is never decoded at all. A renderer
 // that has its own copy may let the pixels of a file go again; they are decoded anew if asked for.
+// A renderer may have a picture decoded ahead, on a worker thread, before a frame shows it (a
+// popup waiting at scale 0, the next screen during a fade); the pixels are the same either way.
+// A build without threads (the browser's) decodes on first use as before.
 // A missing or undecodable picture logs one line naming it and yields a loud placeholder, so
 // the game goes on.
 //
@@ -27,6 +30,8 @@
 #include "engine/io/image.h"
 
 namespace engine {
+
+struct PictureDecoding;  // a decode under way on the worker thread
 
 class Texture : public Ref {
   public:
@@ -52,13 +57,23 @@ class Texture : public Ref {
     Color4B flatColour() const { return flatColour_; }
     // The pixels are in memory (a picture file's are not until asked for, nor once let go).
     bool hasPixels() const { return loaded_; }
-    // Lets the pixels of a picture file go (a renderer holds its own copy); no-op for pixels
-    // given in memory, which could not be made again.
+    // Starts decoding a picture file's pixels on the worker thread, so that the first pixels()
+    // call finds them ready or waits only for the rest of the work. Does nothing for pixels in
+    // memory, a picture of one colour, one under way, or in a build without threads. With
+    // `prepare` (run on the worker after decoding; a renderer premultiplies), the pixels are
+    // the renderer's, handed out only by takePrepared(); pixels() decodes anew.
+    void decodeAhead(std::function<void(Image&)> prepare = {}) const;
+    // The prepared pixels of a decode started ahead, waited for if under way. nullopt when there
+    // are none, the worker has not begun (the caller decodes as usual), or the file failed.
+    std::optional<Image> takePrepared() const;
+    bool decodingAhead() const { return ahead_ != nullptr; }
+    // Lets the pixels of a picture file go (a renderer holds its own copy), or what is being
+    // decoded ahead; no-op for pixels given in memory, which could not be made again.
     void releasePixels() const;
     // A picture file whose pixels are not in memory decodes straight into the caller's memory
     // (engine/io/image.h), keeping no copy; isOpaque() is known from begin() on. False when
-    // there is no such file to decode or it fails (or is not of its header's size): pixels()
-    // then gives what to show, and says what went wrong.
+    // there is no such file to decode or it fails (or is not of its header's size), or it is
+    // being decoded ahead: pixels() then gives what to show, and says what went wrong.
     bool decodeInto(const RowTarget& target) const;
     // Alpha at a pixel (x right, y down from the top row); 0 outside the picture.
     std::uint8_t alphaAt(int x, int y) const;
@@ -77,6 +92,10 @@ class Texture : public Ref {
 
   private:
     void load() const;
+    // Takes the pixels of the decode started ahead: ready, waited for, or decoded here if the
+    // worker has not begun.
+    void finishAhead() const;
+    void install(std::optional<Image> image, std::string error) const;
 
     std::string name_;
     std::string path_;  // of a picture file decoded on demand; "" for pixels given in memory
@@ -85,6 +104,7 @@ class Texture : public Ref {
     mutable bool loaded_ = true;
     mutable bool placeholder_;
     mutable bool opaque_ = false;
+    mutable std::shared_ptr<PictureDecoding> ahead_;
     bool flat_ = false;
     Color4B flatColour_{};
     bool cached_ = false;

@@ -93,7 +93,7 @@ bool SimGame::step() {
     if (done_) return false;
     game_.makeCurrent();
     auto pick = [this](std::size_t n) { return static_cast<std::size_t>(bot_() % n); };
-    switch (table_->WaitingFor()) {
+    switch (resultAt_ < 0 ? table_->WaitingFor() : PlayArea::Waiting::Nothing) {
         case PlayArea::Waiting::CardTap:
         case PlayArea::Waiting::HideTap:
         case PlayArea::Waiting::DeclareTap: {
@@ -143,7 +143,10 @@ bool SimGame::step() {
             }
         }
     }
-    if (elapsed_ >= options_.timeLimit || RunningTable() != table_) finish();
+    if (resultAt_ < 0 && RunningTable() != table_) resultAt_ = elapsed_;
+    if (elapsed_ >= options_.timeLimit ||
+        (resultAt_ >= 0 && elapsed_ - resultAt_ >= options_.resultSeconds))
+        finish();
     return !done_;
 }
 

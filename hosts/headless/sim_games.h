@@ -34,6 +34,9 @@ struct GameOptions {
     // 0: step from one due event to the next; else fixed frames of this many seconds.
     double frame = 0;
     double timeLimit = 900;  // game seconds before a game counts as unfinished
+    // Game seconds the game goes on once the result popup is pushed (its fade and first frames,
+    // for benchmarks that draw them); the bot does nothing meanwhile. 0: over at once.
+    double resultSeconds = 0;
     // Called after every step, once the bot has acted and time has moved (benchmarks draw and
     // time the frame here). Changes nothing in the game.
     std::function<void()> afterStep;
@@ -64,6 +67,7 @@ class SimGame {
     GameOutcome out_;
     std::uint64_t print_ = 1469598103934665603ull;
     double elapsed_ = 0;
+    double resultAt_ = -1;  // when the result popup was pushed; -1: not yet
     bool done_ = false;
 };
 

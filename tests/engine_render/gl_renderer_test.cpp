@@ -363,6 +363,85 @@ TEST_F(GlRendererTest, PictureFilesDrawAsTheirPixelsGivenInMemory) {
     TextureCache::shared().clear();
 }
 
+// Pictures likely to show soon are decoded ahead on the worker: a popup waiting at scale 0,
+// and the sprites of the next screen while it fades in. Shown later, they draw exactly as a
+// picture decoded when first shown; one already on the GPU is not decoded again; one whose
+// screen closes before it shows lets its pixels go.
+TEST_F(GlRendererTest, PicturesLikelyToShowSoonAreDecodedAheadAndDrawTheSame) {
+    enum class Way { WaitingAtScaleZero, NextScreen, AlreadyShown, ClosedFirst };
+    struct Case {
+        const char* name;
+        Way way;
+        bool ahead;  // decoding ahead once the frame (or the fade) has begun
+    };
+    const Case cases[] = {
+        {"a popup waiting at scale 0", Way::WaitingAtScaleZero, true},
+        {"the next screen fading in", Way::NextScreen, true},
+        {"a popup closed again after it showed", Way::AlreadyShown, false},
+        {"its screen closes before it shows", Way::ClosedFirst, true},
+    };
+    // A picture in the atlas, and one with a texture of its own (premultiplied on the worker).
+    GlRenderer::Options small;
+    small.pageSize = 128;
+    struct Picture {
+        const char* file;
+        int width, height;
+        GlRenderer::Options options;
+    };
+    const Picture pictures[] = {{"atlas.png", 40, 30, {}}, {"own.png", 90, 70, small}};
+    testing_support::TempDir dir;
+    for (const Picture& p : pictures) {
+        auto v = [](int n) { return static_cast<std::uint8_t>(n % 256); };
+        Image shaded{p.width, p.height, {}};
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                shaded.rgba.insert(shaded.rgba.end(), {v(x * 2), v(y * 3), 90, v(x * 29 + y * 13)});
+        ASSERT_TRUE(encodePng(shaded, dir.file(p.file)));
+        makeRenderer(p.options);
+        TextureCache::shared().clear();
+        Node* plain = Node::create();
+        put(plain, TextureCache::shared().get(dir.file(p.file)), 128, 96)->setScale(1.5f);
+        Image expected = shoot(plain);  // decoded when first shown
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.file) + ": " + c.name);
+            makeRenderer(p.options);
+            TextureCache::shared().clear();
+            Node* root = Node::create();
+            root->retain();
+            Sprite* popup = Sprite::create(dir.file(p.file));
+            const Texture* t = popup->getTexture();
+            popup->setPosition(128, 96);
+            popup->setScale(c.way == Way::AlreadyShown ? 1.5f : 0);
+            root->addChild(popup);
+            if (c.way == Way::NextScreen)
+                renderer->prepare(*root);
+            else
+                shoot(root);
+            if (c.way == Way::AlreadyShown) {
+                popup->setScale(0);
+                shoot(root);
+            }
+            EXPECT_EQ(t->decodingAhead(), c.ahead);
+            EXPECT_FALSE(t->hasPixels()) << "the pixels wait with the worker until they show";
+
+            if (c.way == Way::ClosedFirst) {
+                root->removeChild(popup);
+                AutoreleasePool::shared().drain();
+                renderer->screenClosed();
+                shoot(root);
+                EXPECT_FALSE(t->decodingAhead());
+            } else {
+                popup->setScale(1.5f);
+                EXPECT_EQ(shoot(root).rgba, expected.rgba);
+                EXPECT_FALSE(t->decodingAhead());
+                EXPECT_EQ(renderer->atlasStats().uploads, 1u);
+            }
+            root->release();
+        }
+    }
+    TextureCache::shared().clear();
+}
+
 // A picture file only the cache still holds belongs to a screen that closed: the renderer gives
 // its place back once it has not been drawn for five seconds, or at once in the first frame after
 // it is told a screen closed, and uploads it again if it shows again. One a node still holds (a

@@ -9,6 +9,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/core/sprite.h"
 #include "engine/core/texture.h"
 #include "engine/render/quad_cull.h"
 
@@ -220,6 +221,11 @@ GlRenderer::~GlRenderer() {
     gl_.DeleteProgram(program_);
 }
 
+void GlRenderer::prepare(const Node& screen) {
+    if (auto* sprite = dynamic_cast<const Sprite*>(&screen)) decodeAhead(sprite->getTexture());
+    for (const Node* child : screen.getChildren()) prepare(*child);
+}
+
 void GlRenderer::setViewport(int widthPixels, int heightPixels) {
     viewportW_ = std::max(0, widthPixels);
     viewportH_ = std::max(0, heightPixels);
@@ -242,15 +248,38 @@ GlRenderer::AtlasStats GlRenderer::atlasStats() const {
 
 // --- Atlas --------------------------------------------------------------------------------
 
+GlRenderer::Slot* GlRenderer::slotOf(const Texture* texture) {
+    std::uint64_t handle = texture->rendererHandle;
+    if ((handle >> 32) != epoch_ || (handle & 0xffffffffu) == 0) return nullptr;
+    std::size_t index = (handle & 0xffffffffu) - 1;
+    if (index < slots_.size() && slots_[index].alive && slots_[index].owner == texture)
+        return &slots_[index];
+    return nullptr;
+}
+
+void GlRenderer::decodeAhead(const Texture* texture) {
+    if (!texture || texture->hasPixels()) return;
+    const Slot* slot = slotOf(texture);
+    if (slot && slot->version == texture->version()) return;  // on the GPU already
+    if (texture->decodingAhead()) return;
+    // A picture that will have a texture of its own is also premultiplied on the worker, so its
+    // upload is one copy; an atlas picture is copied into its place with its border anyway.
+    bool own = pixelWidth(*texture) > options_.ownTextureSide ||
+               pixelHeight(*texture) > options_.ownTextureSide;
+    if (own && texture->width() <= maxTextureSize_ && texture->height() <= maxTextureSize_) {
+        texture->decodeAhead([](Image& image) {
+            if (!image.opaque)
+                premultiplyRow(image.rgba.data(), image.rgba.data(), image.rgba.size() / 4);
+        });
+    } else {
+        texture->decodeAhead();
+    }
+    if (texture->decodingAhead()) decodingAhead_.emplace_back(const_cast<Texture*>(texture));
+}
+
 GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
-    std::uint64_t handle = texture->rendererHandle;
-    Slot* slot = nullptr;
-    if ((handle >> 32) == epoch_ && (handle & 0xffffffffu) != 0) {
-        std::size_t index = (handle & 0xffffffffu) - 1;
-        if (index < slots_.size() && slots_[index].alive && slots_[index].owner == texture)
-            slot = &slots_[index];
-    }
+    Slot* slot = slotOf(texture);
     if (slot && slot->version == texture->version()) {
         slot->lastUsed = frame_;
         return slot;
@@ -410,8 +439,14 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
         // A picture file not in memory is decoded straight into the upload: a JPEG band by
         // band (into a texture made empty first), a PNG at once into the staging buffer, so no
         // decoded copy of a large picture is made besides the GPU's.
+        // One decoded and premultiplied ahead on the worker is uploaded as it is.
         bool streamed = false;
-        if (!texture.hasPixels() && w <= maxTextureSize_ && h <= maxTextureSize_) {
+        if (std::optional<Image> ready = texture.takePrepared()) {
+            gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           ready->rgba.data());
+            streamed = true;
+        }
+        if (!streamed && !texture.hasPixels() && w <= maxTextureSize_ && h <= maxTextureSize_) {
             RowTarget band;
             band.rows = [&](int, int count) {
                 staging_.resize(rowBytes * static_cast<std::size_t>(count));
@@ -580,6 +615,14 @@ void GlRenderer::collectGarbage(bool closedNow) {
             gaveBack = true;
         }
     }
+    // A picture decoded ahead for a screen that has closed before showing it lets its pixels
+    // go; one that has shown (or was taken back) needs no watching any more.
+    std::erase_if(decodingAhead_, [&](const Ptr<Texture>& t) {
+        if (!t->decodingAhead()) return true;
+        bool gone = t->referenceCount() == 1 || (t->isCached() && t->referenceCount() == 2);
+        if (gone) t->releasePixels();
+        return gone;
+    });
     // Pages at the end holding nothing in use are given back whole (earlier pages keep their
     // places, so slots on them stay valid); a later frame opens a new one when needed.
     while (!pages_.empty() && pages_.back().deadArea >= pages_.back().packer.usedArea()) {
@@ -614,6 +657,11 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
                 break;
             }
     }
+    // What the frame leaves out is likely to show soon (a popup opening from scale 0): its
+    // pictures are decoded ahead, off this thread where there is another.
+    for (std::size_t i = 0; i < queue.commands.size(); ++i)
+        if (queue.commands[i].kind == DrawCommand::Kind::Quads && !shown_[i])
+            decodeAhead(queue.commands[i].texture);
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool full = false;
         mayStartOver_ = attempt == 0;

@@ -56,6 +56,8 @@ class GlRenderer : public Renderer {
     FrameStats lastFrame() const override { return stats_; }
     // The next frame gives back the pictures no screen holds any more, at once.
     void screenClosed() override { screenClosed_ = true; }
+    // Has the pictures of the screen's sprites decoded ahead (engine/core/texture.h).
+    void prepare(const Node& screen) override;
     AtlasStats atlasStats() const;
     // Waits until the context has drawn everything sent to it.
     void finish() { gl_.Finish(); }
@@ -92,6 +94,10 @@ class GlRenderer : public Renderer {
 
     explicit GlRenderer(const Options& options);
     bool init(gl::ProcLookup lookup, std::string* error);
+    // The live slot of the picture (of any version), or nullptr.
+    Slot* slotOf(const Texture* texture);
+    // Has a picture not yet on the GPU decoded ahead.
+    void decodeAhead(const Texture* texture);
     // The slot holding the picture's current pixels, uploading it first if needed;
     // nullptr when the atlas is full (or the picture cannot be drawn at all).
     Slot* resident(const Texture* texture, bool* full);
@@ -144,6 +150,7 @@ class GlRenderer : public Renderer {
     // The frame at which the heap freed by a closed screen is handed back to the system; 0: none.
     std::uint64_t trimAt_ = 0;
     std::vector<std::uint8_t> staging_;
+    std::vector<Ptr<Texture>> decodingAhead_;  // asked for ahead, not yet shown
 
     // Per frame.
     std::uint64_t frame_ = 0;
