@@ -95,8 +95,11 @@ std::vector<ServiceCase> serviceCases() {
              auto paths = FileUtils::shared().searchPaths();
              return paths.empty() ? 0 : paths[0][7] - '0';
          }},
-        {"random", [](int n) { Random::shared().script({n}); },
-         [] { return Random::shared().uniformInt(0, 100); }},
+        {"random",  // n values queued; a fresh engine has none (a draw could be any number)
+         [](int n) {
+             for (int i = 0; i < n; ++i) Random::shared().pushScripted(7);
+         },
+         [] { return static_cast<int>(Random::shared().scriptedLeft()); }},
         {"textures",
          [](int n) {
              for (int i = 0; i < n; ++i)
