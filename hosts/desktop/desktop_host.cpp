@@ -22,6 +22,7 @@
 #include "engine/storage/folder_lock.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/text_field.h"
+#include "hosts/common/video_pause.h"
 #include "hosts/desktop/create_application.h"
 #include "hosts/desktop/host_overlay.h"
 #include "hosts/desktop/script.h"
@@ -162,7 +163,7 @@ class Host {
     long scriptFrames_ = 0;  // frames left of a script's wait
     bool quit_ = false;
     bool minimised_ = false;
-    bool pausedByVideo_ = false;
+    hosts::VideoPause videoPause_;
     bool mouseDown_ = false;
     int exitCode_ = 0;
     std::string scratchDir_;  // a replay's own data folder, removed at the end
@@ -227,19 +228,8 @@ bool Host::setUp() {
     services_->registerWith(registry_);
     bridge::setBackend(&registry_);
     Application::setHostServices(services_.get());
-    services_->video().onStart = [this] {
-        // The video takes the whole window: the game and its sounds wait.
-        pausedByVideo_ = true;
-        Director::shared().stopAnimation();
-        audio().pauseAll();
-    };
-    services_->video().onEnd = [this] {
-        pausedByVideo_ = false;
-        if (!minimised_) {
-            Director::shared().startAnimation();
-            audio().resumeAll();
-        }
-    };
+    // The video takes the whole window: the game and its sounds wait.
+    videoPause_.attach(services_->video(), [this] { return minimised_; });
 
     audio_ = std::make_unique<SdlAudio>();
     setAudio(audio_.get());
@@ -324,10 +314,7 @@ void Host::background(bool minimised) {
         app_->applicationDidEnterBackground();
     } else {
         app_->applicationWillEnterForeground();
-        if (pausedByVideo_) {  // coming back into a running video: the game still waits
-            Director::shared().stopAnimation();
-            audio().pauseAll();
-        }
+        videoPause_.foreground();  // coming back into a running video: the game still waits
     }
 }
 

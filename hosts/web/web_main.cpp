@@ -30,6 +30,7 @@
 #include "game/app/game_delegate.h"
 #include "game/app/game_journal.h"
 #include "hosts/common/scene_json.h"
+#include "hosts/common/video_pause.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_gl.h"
 #include "hosts/web/web_services.h"
@@ -72,7 +73,7 @@ class WebHost {
     double cssW_ = 1, cssH_ = 1;
     int pixelW_ = 1, pixelH_ = 1;
     bool hidden_ = false;
-    bool pausedByVideo_ = false;
+    hosts::VideoPause videoPause_;
     bool firstFrame_ = true;
     long finger_ = -1;  // the touch that is the finger, -1: none down
     bool mouseDown_ = false;
@@ -118,18 +119,7 @@ bool WebHost::setUp() {
     services_->registerWith(registry_);
     bridge::setBackend(&registry_);
     Application::setHostServices(services_.get());
-    services_->video().onStart = [this] {
-        pausedByVideo_ = true;
-        Director::shared().stopAnimation();
-        audio().pauseAll();
-    };
-    services_->video().onEnd = [this] {
-        pausedByVideo_ = false;
-        if (!hidden_) {
-            Director::shared().startAnimation();
-            audio().resumeAll();
-        }
-    };
+    videoPause_.attach(services_->video(), [this] { return hidden_; });
     audio_ = std::make_unique<web::WebAudio>();
     setAudio(audio_.get());
 
@@ -194,10 +184,7 @@ void WebHost::background(bool hidden) {
         veska_sync_files();
     } else {
         app_->applicationWillEnterForeground();
-        if (pausedByVideo_) {
-            Director::shared().stopAnimation();
-            audio().pauseAll();
-        }
+        videoPause_.foreground();
     }
 }
 
