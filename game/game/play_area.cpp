@@ -189,13 +189,7 @@ void PlayArea::BuildSeats() {
         PlayerFrame[seat] = SH.GetSprite(this, 1.0f, "PA_PlayerFrame.png", frames[seat]);
         const Vec2 mid = SH.GetMid(PlayerFrame[seat]);
 
-        Sprite* stencil = Sprite::create("PA_PlayerFrame.png");
-        stencil->setScale(0.85f);
-        ClippingNode* clip = ClippingNode::create(stencil);
-        clip->setInverted(false);
-        clip->setAlphaThreshold(0);
-        clip->setPosition(mid);
-        PlayerFrame[seat]->addChild(clip);
+        ClippingNode* clip = Profile::BuildFrameClip(PlayerFrame[seat]);
         AvatarClip[seat - 1] = clip;
 
         const std::string photo = seat == 1 ? store.getString(key::PLAYERIMAGEPATH) : "";

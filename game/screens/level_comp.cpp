@@ -152,13 +152,7 @@ void LevelComp::BuildPlayer(int seat, float x) {
     Sprite* frame = SH.GetSprite(ResultPanel, 1.0f, "PA_PlayerFrame.png", {x, kSeatY});
     PlayerFrame[seat] = frame;
 
-    Sprite* stencil = Sprite::create("PA_PlayerFrame.png");
-    stencil->setScale(0.85f);
-    ClippingNode* clip = ClippingNode::create(stencil);
-    clip->setInverted(false);
-    clip->setAlphaThreshold(0);
-    clip->setPosition(SH.GetMid(frame));
-    frame->addChild(clip);
+    ClippingNode* clip = Profile::BuildFrameClip(frame);
 
     Sprite* avatar = nullptr;
     std::string name;

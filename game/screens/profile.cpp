@@ -55,16 +55,20 @@ int ShownAvatar(int stored) {
 // --- Player picture
 // -------------------------------------------------------------------------------
 
-PlayerPictureParts Profile::BuildPlayerPicture(Sprite* frame) {
-    PlayerPictureParts parts;
+ClippingNode* Profile::BuildFrameClip(Sprite* frame) {
     Sprite* stencil = Sprite::create("PA_PlayerFrame.png");
     stencil->setScale(0.85f);
-    parts.clip = ClippingNode::create(stencil);
-    parts.clip->setInverted(false);
-    parts.clip->setAlphaThreshold(0);
-    parts.clip->setPosition(SH.GetMid(frame));
-    frame->addChild(parts.clip);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setInverted(false);
+    clip->setAlphaThreshold(0);
+    clip->setPosition(SH.GetMid(frame));
+    frame->addChild(clip);
+    return clip;
+}
 
+PlayerPictureParts Profile::BuildPlayerPicture(Sprite* frame) {
+    PlayerPictureParts parts;
+    parts.clip = BuildFrameClip(frame);
     parts.picture = SH.GetSprite(parts.clip);
     ShowPhotoOrAvatar(parts.picture, Store().getString(key::PLAYERIMAGEPATH),
                       ShownAvatar(Store().getInt(key::PLAYERAVTARNO)));

@@ -44,6 +44,9 @@ class Profile : public ScreenLayer {
     void PhotoChosen(const std::string& path);
 
     // --- The player picture, shared with the other screens ------------------------------------
+    // The round window of a player frame that a photo or an avatar shows through: a clip at
+    // the frame's middle, added to it, whose stencil is the frame's picture a little smaller.
+    static engine::ClippingNode* BuildFrameClip(engine::Sprite* frame);
     // Builds the clip at the frame's middle and the picture inside it from the stored
     // PLAYERIMAGEPATH / PLAYERAVTARNO.
     static PlayerPictureParts BuildPlayerPicture(engine::Sprite* frame);
