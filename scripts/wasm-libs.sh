@@ -31,7 +31,10 @@ stamp="$prefix/.built"
 freetype_modules='FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )'
-wanted="${packages[*]} $flags $(echo "$freetype_modules" | cksum) $(emcc --version | head -n 1)"
+# The whole version text is read first: cutting emcc off after its first line through a pipe
+# could end it on a broken pipe, which pipefail turns into a failed build.
+emcc_version=$(emcc --version)
+wanted="${packages[*]} $flags $(echo "$freetype_modules" | cksum) ${emcc_version%%$'\n'*}"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
   exit 0
 fi
