@@ -442,6 +442,62 @@ TEST_F(GlRendererTest, PicturesLikelyToShowSoonAreDecodedAheadAndDrawTheSame) {
     TextureCache::shared().clear();
 }
 
+// A frame that decodes picture files of its own to show them (the first frame of all) leaves
+// the pictures it leaves out to the next frame, instead of having the worker compete with it;
+// pixels in memory shown for the first time (a label's text) are no reason to wait.
+TEST_F(GlRendererTest, AFrameDecodingPicturesOfItsOwnLeavesDecodingAheadToTheNext) {
+    struct Case {
+        const char* name;
+        bool shownIsAFile;  // else pixels given in memory
+        bool aheadAfterFirstFrame;
+    };
+    const Case cases[] = {
+        {"beside a picture file shown for the first time", true, false},
+        {"beside pixels in memory shown for the first time", false, true},
+    };
+    testing_support::TempDir dir;
+    auto v = [](int n) { return static_cast<std::uint8_t>(n % 256); };
+    Image shaded{40, 30, {}};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            shaded.rgba.insert(shaded.rgba.end(), {v(x * 5), v(y * 7), 60, v(x * 11 + y * 17)});
+    ASSERT_TRUE(encodePng(shaded, dir.file("popup.png")));
+    ASSERT_TRUE(encodePng(shaded, dir.file("shown.png")));
+    makeRenderer({});
+    TextureCache::shared().clear();
+    Node* plain = Node::create();
+    put(plain, TextureCache::shared().get(dir.file("popup.png")), 128, 96)->setScale(1.5f);
+    const Image expected = shoot(plain);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRenderer({});
+        TextureCache::shared().clear();
+        Node* root = Node::create();
+        root->retain();
+        put(root, c.shownIsAFile ? Ptr<Texture>(TextureCache::shared().get(dir.file("shown.png")))
+                                 : solid("shown", 20, 20, kGreen),
+            40, 40);
+        Sprite* popup = Sprite::create(dir.file("popup.png"));
+        const Texture* t = popup->getTexture();
+        popup->setPosition(128, 96);
+        popup->setScale(0);
+        root->addChild(popup);
+        shoot(root);
+        EXPECT_EQ(t->decodingAhead(), c.aheadAfterFirstFrame);
+        shoot(root);
+        EXPECT_TRUE(t->decodingAhead()) << "the next frame asks for it";
+        EXPECT_FALSE(t->hasPixels());
+        root->removeChild(popup);
+        root->release();
+        AutoreleasePool::shared().drain();
+        Node* shown = Node::create();
+        put(shown, TextureCache::shared().get(dir.file("popup.png")), 128, 96)->setScale(1.5f);
+        EXPECT_EQ(shoot(shown).rgba, expected.rgba);
+        EXPECT_FALSE(t->decodingAhead());
+    }
+    TextureCache::shared().clear();
+}
+
 // A picture file only the cache still holds belongs to a screen that closed: the renderer gives
 // its place back once it has not been drawn for five seconds, or at once in the first frame after
 // it is told a screen closed, and uploads it again if it shows again. One a node still holds (a

@@ -430,6 +430,7 @@ void GlRenderer::placeInPage(Slot& slot) {
 
 bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
     if (texture.isFlat()) return uploadFlat(slot, texture);
+    if (!texture.hasPixels()) decodedThisFrame_ = true;  // a picture file, decoded for this frame
     int w = texture.width(), h = texture.height();
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.BindTexture(GL_TEXTURE_2D, slot.texture);
@@ -657,11 +658,7 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
                 break;
             }
     }
-    // What the frame leaves out is likely to show soon (a popup opening from scale 0): its
-    // pictures are decoded ahead, off this thread where there is another.
-    for (std::size_t i = 0; i < queue.commands.size(); ++i)
-        if (queue.commands[i].kind == DrawCommand::Kind::Quads && !shown_[i])
-            decodeAhead(queue.commands[i].texture);
+    decodedThisFrame_ = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool full = false;
         mayStartOver_ = attempt == 0;
@@ -670,6 +667,15 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
         if (!full || attempt == 1) break;
         resetAtlas();
     }
+    // What the frame leaves out is likely to show soon (a popup opening from scale 0): its
+    // pictures are decoded ahead, off this thread where there is another. A frame that decoded
+    // picture files of its own (the first frame above all) leaves that to the next frame, so
+    // the worker does not compete with a frame that is busy already, nor hold up a process
+    // that ends after it.
+    if (!decodedThisFrame_)
+        for (std::size_t i = 0; i < queue.commands.size(); ++i)
+            if (queue.commands[i].kind == DrawCommand::Kind::Quads && !shown_[i])
+                decodeAhead(queue.commands[i].texture);
     if (screenClosed_) {  // after this frame's pictures are marked as drawn
         screenClosed_ = false;
         collectGarbage(true);

@@ -157,6 +157,7 @@ class GlRenderer : public Renderer {
     std::vector<GpuVertex> vertices_;
     std::vector<Slot*> commandSlots_;
     std::vector<std::uint8_t> shown_;  // per command: a quad of it covers something
+    bool decodedThisFrame_ = false;    // a picture file was decoded to be uploaded
     // Per command: its first quad in vertices_ and how many of its quads are drawn (quads
     // that cover nothing on screen are left out).
     std::vector<std::uint32_t> commandFirst_, commandCount_;
