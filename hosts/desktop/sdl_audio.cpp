@@ -52,7 +52,7 @@ const Mixer* loadMixer(std::string* error) {
 
 }  // namespace
 
-// The device opens with the first sound: a session that plays none (a scripted run, a
+// The device opens with the first sound: a game that plays none (a scripted run, a
 // screenshot) never waits for the device, nor for it to drain when it closes.
 SdlAudio::SdlAudio() = default;
 
