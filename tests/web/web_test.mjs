@@ -192,6 +192,7 @@ const CASES = {
   },
 
   async TouchTapsPlayAWholeGameAndAReloadKeepsTheCoins({context, url}) {
+    await quicken(context, 12);
     const {page, problems} = await openGame(context, url);
     const before = await setting(page, 'TOTALCOINS');
     const result = await playWholeGame(player(page), {maxSteps: 3000});
