@@ -125,8 +125,6 @@ class PlayArea : public TableBase {
     engine::Label* lastTrickCaption(int seat) const { return LastTrickCaption[seat]; }
     engine::Label* lastTrickWinner() const { return LastTrickWinner; }
     engine::Label* cutHint() const { return CutHint; }
-    int keySelected() const { return KeySelected; }
-    engine::Sprite* keyMark(int position) const { return KeyMark[position]; }
 
   private:
     // The re-deal panel's opacity while open and ready for taps.
@@ -190,9 +188,6 @@ class PlayArea : public TableBase {
     // Keyboard play: the popups' buttons, the highlight over the legal cards; true when the
     // key did something.
     bool KeyboardPlay(engine::KeyCode key);
-    void ShowKeyHighlight(int position);  // 0: none
-    int KeySelected = 0;                  // the hand position under the highlight
-    engine::Sprite* KeyMark[15] = {};
     void PushResult();  // the result popup over the table, once
     bool ResultWaiting = false;  // the game is decided and the result popup is still to come
     bool ResultPushed = false;

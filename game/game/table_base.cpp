@@ -168,6 +168,51 @@ Vec2 TableBase::CardTapPoint(int position) const {
     return card->convertToWorldSpace({area.midX(), area.midY()});
 }
 
+bool TableBase::KeyChoosesCard(KeyCode key, std::vector<std::pair<int, Vec2>> taps) {
+    if (taps.empty()) return false;
+    std::sort(taps.begin(), taps.end(),
+              [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    const int n = static_cast<int>(taps.size());
+    int at = -1;
+    for (int k = 0; k < n; ++k)
+        if (taps[static_cast<std::size_t>(k)].first == KeySelected) at = k;
+    const int digit = DigitOf(key);
+    if (key == KeyCode::Left || key == KeyCode::Up) {
+        at = at < 0 ? n - 1 : std::max(0, at - 1);
+    } else if (key == KeyCode::Right || key == KeyCode::Down) {
+        at = at < 0 ? 0 : std::min(n - 1, at + 1);
+    } else if (digit >= 0) {
+        const int k = digit == 0 ? 10 : digit;  // 1 to 9, and 0 for the tenth
+        if (k > n) return true;
+        at = k - 1;
+    } else if (key == KeyCode::Enter) {
+        if (at < 0) {
+            at = 0;  // nothing chosen yet: Enter chooses first
+        } else {
+            const Vec2 point = taps[static_cast<std::size_t>(at)].second;
+            ShowKeyHighlight(0);
+            TapAt(point);
+            return true;
+        }
+    } else {
+        return false;
+    }
+    ShowKeyHighlight(taps[static_cast<std::size_t>(at)].first);
+    return true;
+}
+
+void TableBase::ShowKeyHighlight(int position) {
+    KeySelected = position;
+    for (int i = 1; i <= 13; ++i) {
+        if (i == position && !KeyMark[i]) {
+            // A gold edge round the card, over its face.
+            KeyMark[i] = SH.GetSprite(CardSprite[i], 1.0f, "CIWhiteB.png",
+                                      SH.GetMid(CardSprite[i]), 3);
+        }
+        if (KeyMark[i]) KeyMark[i]->setVisible(i == position);
+    }
+}
+
 void TableBase::ShakeCard(int position) {
     Sprite* card = CardSprite[position];
     // A turn to either side and back, a quarter second in all; by rotation, so it never fights

@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
@@ -58,6 +60,8 @@ class TableBase : public ScreenLayer {
     engine::Sprite* hiddenCard() const { return HiddenCard; }
     engine::Sprite* drawCard(int seat) const { return DrawCard[seat]; }
     engine::Sprite* turnRing() const { return TurnRing; }
+    int keySelected() const { return KeySelected; }
+    engine::Sprite* keyMark(int position) const { return KeyMark[position]; }
 
   protected:
     // How a screen draws its cards.
@@ -90,6 +94,16 @@ class TableBase : public ScreenLayer {
     // A card that may not be played now: a short shake of the card, no sound.
     void ShakeCard(int position);
     static constexpr int kShakeTag = 7301;  // the shake's action on a card
+
+    // --- Keyboard play --------------------------------------------------------------------------
+    // A highlight over the cards the next tap may take (`taps`: hand positions and their tap
+    // points): arrows move it left and right as the fan shows them, a digit puts it on that card,
+    // Enter puts it on the first card, or, once it shows, plays its card by a tap at its point.
+    // True when the key did something.
+    bool KeyChoosesCard(engine::KeyCode key, std::vector<std::pair<int, engine::Vec2>> taps);
+    void ShowKeyHighlight(int position);  // 0: none
+    int KeySelected = 0;                  // the hand position under the highlight
+    engine::Sprite* KeyMark[15] = {};
 
     // --- The deal -------------------------------------------------------------------------------
     // The draw winner leads; the seats are dealt from the deck at `deckPos` in play order, the

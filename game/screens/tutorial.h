@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/game/table_base.h"
 
@@ -23,6 +25,9 @@ class Tutorial : public TableBase {
     bool onTouchBegan(engine::Touch& touch) override;
     // The OKAY button: advances the script.
     void event(engine::Node* sender, engine::TouchEventType type) override;
+    // Keyboard play, when on: Enter and Escape answer the explanation, and the keys of the
+    // table's keyboard play choose among the cards a tap may take now.
+    void onKeyReleased(engine::KeyCode key) override;
 
     // --- The scripted game -------------------------------------------------------------------
     void DealCards();
@@ -34,6 +39,9 @@ class Tutorial : public TableBase {
     void SetCardActive();             // the scripted marks, one behaviour per call
     void OppPlayerTurnSet();          // the scripted computer plays
     void AllTouchManager();           // unlocks the fan
+    // The cards a tap takes now, with their tap points: any card at the hide, the card the
+    // script asks for at each play, none otherwise.
+    std::vector<std::pair<int, engine::Vec2>> LegalCardTaps() const;
 
     // --- Read access for tests ------------------------------------------------------------------
     int scriptStep() const { return ScriptStep; }

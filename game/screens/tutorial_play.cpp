@@ -76,6 +76,7 @@ void Tutorial::AllTouchManager() {
 void Tutorial::CardTouch(Vec2 p) {
     const int i = HitCard(p);
     if (i == 0 || IsCardLock) return;
+    ShowKeyHighlight(0);
     PlayedCard[1]->setRotation(0);
     const int turn = game_.TurnPlayerNo;
     if (turn >= 1 && turn <= 4) reorderChild(PlayedCard[turn], 2);
@@ -91,6 +92,29 @@ void Tutorial::CardTouch(Vec2 p) {
         PlayHumanCard(i, false);
     else if (ScriptStep == 8 && game_.PlayerCard[1][kTenOfSpades].Status == 0)
         PlayHumanCard(i, true);
+}
+
+std::vector<std::pair<int, Vec2>> Tutorial::LegalCardTaps() const {
+    std::vector<std::pair<int, Vec2>> taps;
+    if (IsCardLock || !MessageIdle() || SkipLock) return taps;
+    const auto take = [&](int i) {
+        if (CardSprite[i]->isVisible() && CardSprite[i]->getOpacity() == 255 &&
+            game_.PlayerCard[1][i].Status == 0)
+            taps.emplace_back(i, CardTapPoint(i));
+    };
+    if (IsSJSelect) {
+        for (int i = 1; i <= 13; ++i) take(i);
+    } else if (ScriptStep == 4 && !BlackFrame[kQueenOfDiamond]->isVisible()) {
+        take(kQueenOfDiamond);
+    } else if (ScriptStep == 8 && !BlackFrame[kTenOfSpades]->isVisible()) {
+        take(kTenOfSpades);
+    }
+    return taps;
+}
+
+void Tutorial::onKeyReleased(KeyCode key) {
+    if (KeyAnswersMessage(key) || !KeyboardOn()) return;
+    KeyChoosesCard(key, LegalCardTaps());
 }
 
 // Whatever card was tapped, the 7 of Spades becomes the hidden card; the tapped card makes the

@@ -446,4 +446,61 @@ TEST(Tutorial, TheLastExplanationOffersTheRulesAndTheScriptGoesOnAfterThem) {
     EXPECT_TRUE(run.waitUntil([] { return RunningType() == "LevelComp"; }, 5));
 }
 
+// Keyboard play: with the option on, the whole tutorial goes by keys alone — Enter answers each
+// explanation, the arrows, digits and Enter choose among the cards a tap may take (any at the
+// hide, only the scripted one at each play); with it off, the keys choose nothing.
+TEST(Tutorial, KeyboardPlayGoesThroughTheScriptByKeysAlone) {
+    const auto press = [](KeyCode k) {
+        Director::shared().keyPressed(k);
+        Director::shared().keyReleased(k);
+    };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "keyboard play on" : "keyboard play off");
+        TutorialRun run;
+        Store().setInt(key::OPTKEYBOARD, on ? 1 : 0);
+        run.toHidePrompt();
+        Tutorial* t = run.t;
+        EXPECT_EQ(t->LegalCardTaps().size(), 13u);
+        for (KeyCode k : {KeyCode::Right, KeyCode::Right, KeyCode::Enter}) press(k);
+        if (!on) {
+            EXPECT_EQ(t->keySelected(), 0);
+            EXPECT_TRUE(t->isSJSelect()) << "a key hid a card";
+            continue;
+        }
+        // The second card of the fan from the left was chosen, and Enter hid (as a tap does).
+        EXPECT_FALSE(t->isSJSelect());
+        EXPECT_EQ(t->State().SJCardNo, kSevenOfSpades);
+        EXPECT_EQ(t->keySelected(), 0) << "the highlight went with the card";
+
+        const auto answer = [&] {
+            ASSERT_TRUE(run.waitUntil([&] { return run.messageOpen(); }, 15));
+            press(KeyCode::Enter);
+        };
+        answer();
+        ASSERT_TRUE(run.waitForCardTap());
+        ASSERT_EQ(t->LegalCardTaps().size(), 1u);
+        EXPECT_EQ(t->LegalCardTaps()[0].first, kQueenOfDiamond);
+        press(KeyCode::Digit2);  // beyond the one card the script allows: nothing moves
+        EXPECT_EQ(t->keySelected(), 0);
+        press(KeyCode::Left);
+        EXPECT_EQ(t->keySelected(), kQueenOfDiamond);
+        EXPECT_TRUE(t->keyMark(kQueenOfDiamond)->isVisible());
+        press(KeyCode::Enter);
+        EXPECT_EQ(t->State().PlayerCard[1][kQueenOfDiamond].Status, 1);
+        EXPECT_FALSE(t->keyMark(kQueenOfDiamond)->isVisible());
+
+        for (int i = 0; i < 4; ++i) answer();
+        ASSERT_TRUE(run.waitForCardTap());
+        press(KeyCode::Digit1);
+        EXPECT_EQ(t->keySelected(), kTenOfSpades);
+        press(KeyCode::Enter);
+        EXPECT_EQ(t->State().PlayerCard[1][kTenOfSpades].Status, 1);
+        EXPECT_TRUE(t->LegalCardTaps().empty()) << "the script takes no third card";
+
+        for (int i = 0; i < 3; ++i) answer();
+        EXPECT_TRUE(run.waitUntil([] { return RunningType() == "LevelComp"; }, 5));
+        EXPECT_EQ(RESULT, 1);
+    }
+}
+
 }  // namespace
