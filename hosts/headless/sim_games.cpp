@@ -30,24 +30,19 @@ PlayArea* RunningTable() {
     return nullptr;
 }
 
+// Whether the table is still the running screen (RunningTable() == table, asked at every step:
+// a scene holds one table).
+bool TableRunning(const PlayArea* table) {
+    Scene* s = Director::shared().getRunningScene();
+    return s && table->getParent() == s;
+}
+
 // Compared byte for byte: three ints, no padding.
 static_assert(std::is_trivially_copyable_v<CardInfo> && sizeof(CardInfo) == 3 * sizeof(int));
 
-struct HandSnapshot {
-    CardInfo cards[5][15];
-    int turnCount, currentSign;
-};
-
-HandSnapshot Snapshot(const PlayArea& t) {
-    HandSnapshot s;
-    std::memcpy(s.cards, t.State().PlayerCard, sizeof s.cards);
-    s.turnCount = t.State().TurnCount;
-    s.currentSign = t.State().CurrentSign;
-    return s;
-}
 
 // Most steps move no card at all: then there is nothing to look at card by card.
-bool SameCards(const HandSnapshot& before, const PlayArea& t) {
+bool SameCards(const SimGame::Hands& before, const PlayArea& t) {
     return std::memcmp(before.cards, t.State().PlayerCard, sizeof before.cards) == 0;
 }
 
@@ -93,30 +88,42 @@ bool SimGame::step() {
     if (done_) return false;
     game_.makeCurrent();
     auto pick = [this](std::size_t n) { return static_cast<std::size_t>(bot_() % n); };
+    // The hands before this step's time moves are as the last step left them unless the bot
+    // taps now: most steps move no card, and then before_ still holds them.
+    auto tap = [this](Vec2 p) {
+        game_.tap(p);
+        beforeKnown_ = false;
+    };
     switch (resultAt_ < 0 ? table_->WaitingFor() : PlayArea::Waiting::Nothing) {
         case PlayArea::Waiting::CardTap:
         case PlayArea::Waiting::HideTap:
         case PlayArea::Waiting::DeclareTap: {
             auto taps = table_->LegalCardTaps();
-            if (!taps.empty()) game_.tap(taps[pick(taps.size())].second);
+            if (!taps.empty()) tap(taps[pick(taps.size())].second);
             break;
         }
         case PlayArea::Waiting::OpenOrFuse:
-            game_.tap(pick(2) ? table_->OpenButtonPoint() : table_->FuseButtonPoint());
+            tap(pick(2) ? table_->OpenButtonPoint() : table_->FuseButtonPoint());
             break;
         case PlayArea::Waiting::RedealOffer:
-            game_.tap(table_->RedealCancelPoint());
+            tap(table_->RedealCancelPoint());
             break;
         case PlayArea::Waiting::Message:
-            game_.tap(table_->MessageOkayPoint());
+            tap(table_->MessageOkayPoint());
             break;
         case PlayArea::Waiting::Quit:
-            game_.tap(table_->QuitNoPoint());
+            tap(table_->QuitNoPoint());
             break;
         case PlayArea::Waiting::Nothing:
             break;
     }
-    HandSnapshot before = Snapshot(*table_);
+    if (!beforeKnown_) {
+        std::memcpy(before_.cards, table_->State().PlayerCard, sizeof before_.cards);
+        beforeKnown_ = true;
+    }
+    before_.turnCount = table_->State().TurnCount;
+    before_.currentSign = table_->State().CurrentSign;
+    const Hands& before = before_;
     double frame = options_.frame;
     elapsed_ += frame > 0 ? (game_.wait(frame, frame), frame) : game_.stepToNextEvent(1.0);
     if (options_.afterStep) options_.afterStep();
@@ -142,8 +149,9 @@ bool SimGame::step() {
                              static_cast<std::uint64_t>(now.Sign));
             }
         }
+        beforeKnown_ = false;  // the next step starts from these hands
     }
-    if (resultAt_ < 0 && RunningTable() != table_) resultAt_ = elapsed_;
+    if (resultAt_ < 0 && !TableRunning(table_)) resultAt_ = elapsed_;
     if (elapsed_ >= options_.timeLimit ||
         (resultAt_ >= 0 && elapsed_ - resultAt_ >= options_.resultSeconds))
         finish();

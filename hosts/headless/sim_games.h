@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/card_info.h"
 #include "hosts/headless/headless_game.h"
 
 class PlayArea;
@@ -57,6 +58,12 @@ class SimGame {
     const GameOutcome& outcome() const { return out_; }
     HeadlessGame& game() { return game_; }
 
+    // The hands and the trick's state as a step found them, to see what the step played.
+    struct Hands {
+        CardInfo cards[5][15];
+        int turnCount, currentSign;
+    };
+
   private:
     void finish();
 
@@ -68,6 +75,8 @@ class SimGame {
     std::uint64_t print_ = 1469598103934665603ull;
     double elapsed_ = 0;
     double resultAt_ = -1;  // when the result popup was pushed; -1: not yet
+    Hands before_;
+    bool beforeKnown_ = false;  // before_ holds the hands as they are now
     bool done_ = false;
 };
 
