@@ -156,7 +156,8 @@ Scene* Node::getScene() {
 // --- Transforms -------------------------------------------------------------------------------
 
 Affine Node::nodeToParentTransform() const {
-    Vec2 anchorPx{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    const Size size = getContentSize();
+    Vec2 anchorPx{anchor_.x * size.width, anchor_.y * size.height};
     Vec2 origin = ignoreAnchor_ ? position_ + anchorPx : position_;
     // Clockwise on screen with y up: (x, y) -> (x cos + y sin, -x sin + y cos).
     double rad = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
@@ -179,7 +180,8 @@ Affine Node::nodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
+    const Size size = getContentSize();
+    return nodeToParentTransform().applyToRect({0, 0, size.width, size.height});
 }
 
 bool Node::isShown() const {

@@ -39,8 +39,14 @@ class Node : public Ref {
     void setAnchorPoint(Vec2 a) { anchor_ = a; }
     Vec2 getAnchorPoint() const { return anchor_; }
 
-    virtual void setContentSize(Size s) { contentSize_ = s; }
-    Size getContentSize() const { return contentSize_; }
+    virtual void setContentSize(Size s) {
+        contentSize_ = s;
+        sizePending_ = false;
+    }
+    Size getContentSize() const {
+        if (sizePending_) settleContentSize();
+        return contentSize_;
+    }
 
     void setScale(float s) { scaleX_ = scaleY_ = s; }
     void setScale(float sx, float sy) {
@@ -154,6 +160,17 @@ class Node : public Ref {
     // Visits of subclasses that wrap their children (clipping) use these.
     void visitChildren(RenderQueue& queue, const Affine& world, bool below);
 
+    // A node that measures itself only when its size is needed (a label lays its text out when
+    // it is drawn or asked its size) marks its size pending; the first read then asks
+    // settleContentSize() for it, which answers through settledContentSize(). Setting a size
+    // takes its place, as it would have replaced a size measured at once.
+    void contentSizePending() { sizePending_ = true; }
+    virtual void settleContentSize() const {}
+    void settledContentSize(Size s) const {
+        contentSize_ = s;
+        sizePending_ = false;
+    }
+
   private:
     // Engine bookkeeping, kept by the engine alone: the node's running actions (the action
     // manager's list for it) and how many listeners the event dispatcher holds for it and for
@@ -174,7 +191,8 @@ class Node : public Ref {
 
     Vec2 position_{};
     Vec2 anchor_{0, 0};
-    Size contentSize_{};
+    mutable Size contentSize_{};
+    mutable bool sizePending_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     std::uint8_t opacity_ = 255;

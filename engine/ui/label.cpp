@@ -24,9 +24,25 @@ Label::Label(const std::string& text, const std::string& fontFile, float fontSiz
 }
 
 void Label::relayout() {
-    layout_ = layoutText(text_, style_);
-    setContentSize(layout_.contentSize);
+    layoutPending_ = true;
+    contentSizePending();
     rasterScale_ = 0;
+}
+
+void Label::settleLayout() const {
+    if (!layoutPending_) return;
+    layout_ = layoutText(text_, style_);
+    layoutPending_ = false;
+}
+
+void Label::settleContentSize() const {
+    settleLayout();
+    settledContentSize(layout_.contentSize);
+}
+
+const TextLayout& Label::layout() const {
+    settleLayout();
+    return layout_;
 }
 
 void Label::setString(const std::string& text) {
@@ -87,6 +103,7 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
 
 void Label::draw(RenderQueue& queue, const Affine& world) {
     if (getOpacity() == 0 || text_.empty()) return;
+    settleLayout();
     // Draw the text as many pixels large as it appears on the frame, so it stays crisp.
     Director& d = Director::shared();
     Size design = d.getDesignResolution(), frame = d.getFrameSize();

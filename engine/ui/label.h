@@ -1,7 +1,9 @@
 #pragma once
 // A text label from a TrueType font: colour, outline, shadow, bold, underline, an optional
-// fixed box with alignment, "\n" line breaks. Its content size is measured when the text or
-// style changes, headless or not, and matches what is drawn.
+// fixed box with alignment, "\n" line breaks. Its content size matches what is drawn, headless
+// or not. The text is laid out when it is drawn or its size or layout is asked, not at each
+// change: a label is usually made and then given its style in several calls, and many are
+// never drawn at all (the simulator draws nothing).
 
 #include <string>
 
@@ -34,20 +36,26 @@ class Label : public Node {
     void setAlignment(TextHAlign h);
     void setAlignment(TextHAlign h, TextVAlign v);
     const TextStyle& style() const { return style_; }
-    const TextLayout& layout() const { return layout_; }
+    const TextLayout& layout() const;
 
     void draw(RenderQueue& queue, const Affine& world) override;
     const char* typeName() const override { return "Label"; }
     std::string describeText() const override { return text_; }
     std::string describeFile() const override { return fontName_; }
 
+  protected:
+    void settleContentSize() const override;
+
   private:
+    // The text or a style that moves it changed: laid out again when next needed.
     void relayout();
+    void settleLayout() const;
 
     std::string text_;
     std::string fontName_;
     TextStyle style_;
-    TextLayout layout_;
+    mutable TextLayout layout_;
+    mutable bool layoutPending_ = true;
     Ptr<Texture> texture_;
     Rect drawRect_;
     float rasterScale_ = 0;  // scale the texture was drawn at; 0 = must redraw
