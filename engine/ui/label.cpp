@@ -103,13 +103,16 @@ void Label::setAlignment(TextHAlign h, TextVAlign v) {
 
 void Label::draw(RenderQueue& queue, const Affine& world) {
     if (getOpacity() == 0 || text_.empty()) return;
+    float worldScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
+    // At scale 0 (a popup waiting to open) the text covers nothing, and renderers leave such
+    // quads out: it is laid out and drawn when it first shows, at the size it shows at then.
+    if (worldScale == 0) return;
     settleLayout();
     // Draw the text as many pixels large as it appears on the frame, so it stays crisp.
     Director& d = Director::shared();
     Size design = d.getDesignResolution(), frame = d.getFrameSize();
     float screen = std::max(frame.width / std::max(1.0f, design.width),
                             frame.height / std::max(1.0f, design.height));
-    float worldScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
     float wanted = std::clamp(screen * worldScale, 0.25f, 4.0f);
     // Steps of a quarter avoid redrawing while a scale action runs.
     wanted = std::ceil(wanted * 4) / 4;

@@ -212,6 +212,38 @@ TEST_F(GlRendererTest, TransparentParentShowsItsLabelWithOutline) {
     EXPECT_EQ(rowsStartingDark, rowsWithText);
 }
 
+// A label on a popup waiting at scale 0 puts nothing in the frame (its text is not drawn for a
+// frame that cannot show it); as the popup opens it shows exactly as a label that never waited.
+TEST_F(GlRendererTest, LabelWaitingAtScaleZeroIsDrawnWhenItShows) {
+    auto popupWithLabel = [](Node* root, float scale) {
+        Node* popup = Node::create();
+        popup->setPosition(128, 96);
+        popup->setScale(scale);
+        root->addChild(popup);
+        Label* label = Label::createWithTTF("OKAY", kFont, 40);
+        label->enableOutline(kBlue, 2);
+        popup->addChild(label);
+        return popup;
+    };
+    Node* waiting = Node::create();
+    Node* popup = popupWithLabel(waiting, 0);
+    RenderQueue q;
+    waiting->visit(q, Affine::identity());
+    EXPECT_TRUE(q.commands.empty());
+
+    for (float scale : {0.3f, 1.0f}) {
+        popup->setScale(scale);
+        Node* fresh = Node::create();
+        popupWithLabel(fresh, scale);
+        Image opened = shoot(waiting);
+        Image direct = shoot(fresh);
+        EXPECT_EQ(opened.rgba, direct.rgba) << "at scale " << scale;
+        int lit = 0;
+        for (std::size_t i = 0; i < opened.rgba.size(); i += 4) lit += opened.rgba[i] > 128;
+        EXPECT_GT(lit, 20) << "the text shows at scale " << scale;
+    }
+}
+
 TEST_F(GlRendererTest, MissingPictureShowsTheMagentaPlaceholder) {
     Node* root = Node::create();
     Sprite* s = Sprite::create("no-such-picture-anywhere.png");
