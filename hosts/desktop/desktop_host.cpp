@@ -252,8 +252,11 @@ bool Host::setUp() {
         return false;
     }
     // The default 2048 pages: the table draws in 3 calls mid-deal, and a 4096 page would take
-    // 64 MB (and its clearing) before the first frame.
-    renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error);
+    // 64 MB (and its clearing) before the first frame. The linked shader program is kept in the
+    // data folder, so later starts load it rather than compile it.
+    GlRenderer::Options ro;
+    ro.programFile = (std::filesystem::path(options_.dataDir) / "gl-program.cache").string();
+    renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error, ro);
     if (!renderer_) {
         std::fprintf(stderr, "veska: %s\n", error.c_str());
         exitCode_ = 1;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/ui/label.h"
@@ -241,6 +244,67 @@ TEST_F(GlRendererTest, LabelWaitingAtScaleZeroIsDrawnWhenItShows) {
         int lit = 0;
         for (std::size_t i = 0; i < opened.rgba.size(); i += 4) lit += opened.rgba[i] > 128;
         EXPECT_GT(lit, 20) << "the text shows at scale " << scale;
+    }
+}
+
+// The linked program is kept in its file and loaded from it by the next renderer, which
+// draws the same frame; a file that is damaged, cut short or made for other shaders or another
+// driver is compiled anew, draws the same, and is written again whole.
+TEST_F(GlRendererTest, ShaderProgramIsKeptInItsFileAndLoadedFromIt) {
+    testing_support::TempDir dir;
+    GlRenderer::Options kept;
+    kept.programFile = dir.file("program");
+    auto frame = [&] {
+        Node* root = Node::create();
+        put(root, solid("red", 60, 40, kRed), 60, 60);
+        put(root, solid("half", 40, 40, {0, 0, 255, 128}), 80, 70);  // blended over it
+        clipWithSquare(root, solid("shape", 50, 50, kWhite), solid("white", 50, 50, kGreen), 190,
+                       100);
+        return shoot(root);
+    };
+    GLint formats = 0;
+    reinterpret_cast<PFNGLGETINTEGERVPROC>(SdlGlWindow::lookup("glGetIntegerv"))(
+        gl::kNumProgramBinaryFormats, &formats);
+    if (formats == 0) GTEST_SKIP() << "this context gives no program binaries";
+    makeRenderer({});
+    const Image compiled = frame();
+
+    makeRenderer(kept);
+    EXPECT_FALSE(renderer->programFromFile());
+    std::ifstream written(kept.programFile, std::ios::binary);
+    ASSERT_TRUE(written) << "the program is kept";
+    const std::string good((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_EQ(frame().rgba, compiled.rgba);
+
+    makeRenderer(kept);
+    EXPECT_TRUE(renderer->programFromFile());
+    EXPECT_EQ(frame().rgba, compiled.rgba);
+
+    const std::size_t firstLineEnd = good.find('\n');
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    std::string flipped = good;
+    flipped.back() = static_cast<char>(flipped.back() ^ 0x5a);
+    std::string otherShaders = good;
+    otherShaders[firstLineEnd + 1] = otherShaders[firstLineEnd + 1] == '1' ? '2' : '1';
+    const Case cases[] = {
+        {"a byte of the program changed", flipped},
+        {"cut short", good.substr(0, good.size() - 10)},
+        {"longer", good + "x"},
+        {"made for other shaders or another driver", otherShaders},
+        {"not a program file", "hello\n"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("program", c.file);
+        makeRenderer(kept);
+        EXPECT_FALSE(renderer->programFromFile());
+        EXPECT_EQ(frame().rgba, compiled.rgba);
+        makeRenderer(kept);  // the file was written again
+        EXPECT_TRUE(renderer->programFromFile());
     }
 }
 

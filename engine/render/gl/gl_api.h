@@ -70,12 +70,24 @@ namespace engine::gl {
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)     \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)
 
+// A linked program as the driver's own bytes, and back (ES 2.0's extension, desktop GL 4.1);
+// used only where the context names at least one format for them.
+using GetProgramBinaryProc = void (*)(GLuint program, GLsizei size, GLsizei* length,
+                                      GLenum* format, void* binary);
+using ProgramBinaryProc = void (*)(GLuint program, GLenum format, const void* binary,
+                                   GLint length);
+constexpr GLenum kNumProgramBinaryFormats = 0x87FE;
+constexpr GLenum kProgramBinaryLength = 0x8741;
+
 struct Api {
 #define VESKA_GL_MEMBER(type, name) type name = nullptr;
     VESKA_GL_FUNCTIONS(VESKA_GL_MEMBER)
     VESKA_GL_FRAMEBUFFER_FUNCTIONS(VESKA_GL_MEMBER)
 #undef VESKA_GL_MEMBER
     bool framebuffers = false;  // every framebuffer function was found
+    GetProgramBinaryProc GetProgramBinary = nullptr;
+    ProgramBinaryProc ProgramBinary = nullptr;
+    bool programBinaries = false;  // both found, and the context has a format for them
 };
 
 using ProcLookup = void* (*)(const char* name);

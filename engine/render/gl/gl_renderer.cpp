@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -121,6 +123,71 @@ GLuint compile(const gl::Api& gl, GLenum type, const char* source, std::string* 
     return shader;
 }
 
+std::string str(const gl::Api& gl, GLenum name) {
+    const GLubyte* s = gl.GetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+}
+
+// A kept program file: a line naming the format, then the hash of what made the program, the
+// driver's format, the length and the hash of the bytes, one a line, then the bytes. Written
+// beside and renamed into place, so a reader sees a whole file or the one before; a torn or
+// foreign one fails its hashes and is compiled anew.
+constexpr const char* kKeptProgramMagic = "veska-gl-program 1";
+constexpr GLint kMaxKeptProgramBytes = 4 << 20;
+
+struct KeptProgram {
+    GLenum format = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::uint64_t fnv1a(const void* data, std::size_t size) {
+    std::uint64_t h = 14695981039346656037ull;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+std::optional<KeptProgram> readKeptProgram(const std::string& file, const std::string& key) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic, keyHash, bytesHash;
+    unsigned long long format = 0, length = 0;
+    if (!(std::getline(in, magic) && magic == kKeptProgramMagic && in >> keyHash >> format >>
+          length >> bytesHash && in.get() == '\n'))
+        return std::nullopt;
+    if (keyHash != std::to_string(fnv1a(key.data(), key.size())) || length == 0 ||
+        length > static_cast<unsigned long long>(kMaxKeptProgramBytes))
+        return std::nullopt;
+    KeptProgram kept;
+    kept.format = static_cast<GLenum>(format);
+    kept.bytes.resize(static_cast<std::size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(kept.bytes.data()), static_cast<std::streamsize>(length)) ||
+        in.peek() != std::char_traits<char>::eof() ||
+        bytesHash != std::to_string(fnv1a(kept.bytes.data(), kept.bytes.size())))
+        return std::nullopt;
+    return kept;
+}
+
+// A cache: it is not synced, and a file that cannot be written is simply compiled next time.
+void writeKeptProgram(const std::string& file, const std::string& key, const KeptProgram& kept) {
+    const std::string temporary = file + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << kKeptProgramMagic << '\n'
+            << fnv1a(key.data(), key.size()) << '\n'
+            << kept.format << '\n'
+            << kept.bytes.size() << '\n'
+            << fnv1a(kept.bytes.data(), kept.bytes.size()) << '\n';
+        out.write(reinterpret_cast<const char*>(kept.bytes.data()),
+                  static_cast<std::streamsize>(kept.bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    if (std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(const Options& options) : options_(options) {}
@@ -138,36 +205,9 @@ bool GlRenderer::init(gl::ProcLookup lookup, std::string* error) {
         if (error) *error = std::string("the GL context lacks ") + missing;
         return false;
     }
-    auto str = [&](GLenum e) {
-        const GLubyte* s = gl_.GetString(e);
-        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
-    };
-    description_ = str(GL_VERSION) + " (" + str(GL_RENDERER) + ")";
+    description_ = str(gl_, GL_VERSION) + " (" + str(gl_, GL_RENDERER) + ")";
 
-    GLuint vs = compile(gl_, GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = compile(gl_, GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        gl_.DeleteShader(vs);
-        return false;
-    }
-    program_ = gl_.CreateProgram();
-    gl_.AttachShader(program_, vs);
-    gl_.AttachShader(program_, fs);
-    gl_.BindAttribLocation(program_, kPosition, "a_position");
-    gl_.BindAttribLocation(program_, kTexCoord, "a_texCoord");
-    gl_.BindAttribLocation(program_, kColor, "a_color");
-    gl_.LinkProgram(program_);
-    gl_.DeleteShader(vs);
-    gl_.DeleteShader(fs);
-    GLint linked = 0;
-    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[512] = {};
-        gl_.GetProgramInfoLog(program_, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader program does not link: ") + log;
-        return false;
-    }
+    if (!makeProgram(error)) return false;
     uProjection_ = gl_.GetUniformLocation(program_, "u_projection");
     uTexture_ = gl_.GetUniformLocation(program_, "u_texture");
     uAlphaCut_ = gl_.GetUniformLocation(program_, "u_alphaCut");
@@ -209,6 +249,76 @@ bool GlRenderer::init(gl::ProcLookup lookup, std::string* error) {
     epoch_ = nextEpoch++;
     gl_.GetError();  // start the first frame with a clean error flag
     return true;
+}
+
+// The program kept from an earlier start when the driver takes it back, else compiled (and
+// kept for the next start).
+bool GlRenderer::makeProgram(std::string* error) {
+    const bool keep = gl_.programBinaries && !options_.programFile.empty();
+    // What the kept program was made by and from: a new driver or new shaders compile anew.
+    const std::string key = description_ + '\n' + str(gl_, GL_VENDOR) + '\n' + kVertexShader +
+                            kFragmentShader;
+    if (keep && loadKeptProgram(key)) return true;
+    GLuint vs = compile(gl_, GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = compile(gl_, GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        gl_.DeleteShader(vs);
+        return false;
+    }
+    program_ = gl_.CreateProgram();
+    gl_.AttachShader(program_, vs);
+    gl_.AttachShader(program_, fs);
+    gl_.BindAttribLocation(program_, kPosition, "a_position");
+    gl_.BindAttribLocation(program_, kTexCoord, "a_texCoord");
+    gl_.BindAttribLocation(program_, kColor, "a_color");
+    gl_.LinkProgram(program_);
+    gl_.DeleteShader(vs);
+    gl_.DeleteShader(fs);
+    GLint linked = 0;
+    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl_.GetProgramInfoLog(program_, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader program does not link: ") + log;
+        return false;
+    }
+    if (keep) keepProgram(key);
+    return true;
+}
+
+bool GlRenderer::loadKeptProgram(const std::string& key) {
+    std::optional<KeptProgram> kept = readKeptProgram(options_.programFile, key);
+    if (!kept) return false;
+    program_ = gl_.CreateProgram();
+    gl_.ProgramBinary(program_, kept->format, kept->bytes.data(),
+                      static_cast<GLint>(kept->bytes.size()));
+    GLint linked = 0;
+    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    gl_.GetError();  // a format the driver no longer knows is flagged
+    if (!linked) {
+        gl_.DeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    programFromFile_ = true;
+    return true;
+}
+
+void GlRenderer::keepProgram(const std::string& key) const {
+    GLint length = 0;
+    gl_.GetProgramiv(program_, gl::kProgramBinaryLength, &length);
+    if (length <= 0 || length > kMaxKeptProgramBytes) {
+        gl_.GetError();
+        return;
+    }
+    KeptProgram kept;
+    kept.bytes.resize(static_cast<std::size_t>(length));
+    GLsizei written = 0;
+    gl_.GetProgramBinary(program_, length, &written, &kept.format, kept.bytes.data());
+    if (gl_.GetError() != GL_NO_ERROR || written <= 0) return;
+    kept.bytes.resize(static_cast<std::size_t>(written));
+    writeKeptProgram(options_.programFile, key, kept);
 }
 
 GlRenderer::~GlRenderer() {

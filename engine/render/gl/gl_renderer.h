@@ -35,6 +35,11 @@ class GlRenderer : public Renderer {
         int ownTextureSide = 0;  // longer sides get a texture of their own; 0: half a page
         std::size_t maxOwnTextureBytes = std::size_t{192} << 20;
         int maxTextureSide = 0;  // 0: the context's limit; pictures beyond it are shrunk
+        // A file the linked shader program is kept in, in the driver's own form, so that the
+        // next start loads it instead of compiling it (the first compile of a process is the
+        // costly one). A file the driver, the shaders or the bytes no longer match is
+        // compiled anew and written again. "": compiled every time.
+        std::string programFile;
     };
     struct AtlasStats {
         std::size_t pages = 0, ownTextures = 0, uploads = 0, resets = 0;
@@ -65,6 +70,8 @@ class GlRenderer : public Renderer {
     Image screenshot() const;
     // What the context says it is, e.g. "OpenGL ES 3.2 Mesa ... (llvmpipe ...)".
     const std::string& contextDescription() const { return description_; }
+    // The shader program came from Options::programFile rather than from compiling.
+    bool programFromFile() const { return programFromFile_; }
 
   private:
     // Where a picture lives on the GPU.
@@ -94,6 +101,9 @@ class GlRenderer : public Renderer {
 
     explicit GlRenderer(const Options& options);
     bool init(gl::ProcLookup lookup, std::string* error);
+    bool makeProgram(std::string* error);
+    bool loadKeptProgram(const std::string& key);
+    void keepProgram(const std::string& key) const;
     // The live slot of the picture (of any version), or nullptr.
     Slot* slotOf(const Texture* texture);
     // Has a picture not yet on the GPU decoded ahead.
@@ -126,6 +136,7 @@ class GlRenderer : public Renderer {
     Options options_;
     std::string description_;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0;
+    bool programFromFile_ = false;
     GLint uProjection_ = -1, uTexture_ = -1, uAlphaCut_ = -1;
     int viewportW_ = 0, viewportH_ = 0;
     int maxTextureSize_ = 2048;  // the context's limit, asked at start
