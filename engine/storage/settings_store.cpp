@@ -286,6 +286,11 @@ std::vector<std::string> SettingsStore::keys() const {
 
 bool SettingsStore::flush() {
     if (path_.empty()) return false;
+    if (batches_ > 0) {
+        flushAsked_ = true;
+        return true;
+    }
+    flushAsked_ = false;
     if (!mainKeptAside_) {
         report("settings: not saving over the damaged " + path_ + "; move it away first");
         return false;
@@ -314,6 +319,12 @@ bool SettingsStore::flush() {
     dirty_ = false;
     if (written_) written_();
     return true;
+}
+
+void SettingsStore::Batch::close() {
+    if (!open_) return;
+    open_ = false;
+    if (--store_.batches_ == 0 && store_.flushAsked_) store_.flush();
 }
 
 SettingsStore& SettingsStore::shared() {

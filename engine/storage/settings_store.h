@@ -73,8 +73,26 @@ class SettingsStore {
     bool dirty() const { return dirty_; }
 
     // Writes the store to its file if it changed. False (with one line on stderr) when it
-    // could not be written, or when the store has no file.
+    // could not be written, or when the store has no file. Inside a batch it only notes that
+    // a flush was asked for.
     bool flush();
+
+    // While a batch is open, flushes write nothing; closing the outermost one flushes once if
+    // any was asked for. A run of changes that each flush (a first start setting a dozen
+    // defaults) then writes the file once, and all of it is on disk when the batch closes.
+    class Batch {
+      public:
+        explicit Batch(SettingsStore& store) : store_(store) { ++store_.batches_; }
+        ~Batch() { close(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Closes it before its scope ends (once; the destructor then does nothing).
+        void close();
+
+      private:
+        SettingsStore& store_;
+        bool open_ = true;
+    };
     // Called after each flush that wrote the file (the browser copies its files to lasting
     // storage then). One listener; an empty one stops it.
     void setWrittenListener(std::function<void()> listener) { written_ = std::move(listener); }
@@ -94,6 +112,8 @@ class SettingsStore {
     std::string onDisk_;         // what the store file holds now ("" when absent)
     std::string backupOnDisk_;   // what the backup file holds ("" when absent or unknown)
     bool mainKeptAside_ = true;  // false when a damaged store could not be moved aside
+    int batches_ = 0;            // batches open
+    bool flushAsked_ = false;    // a flush was asked for inside them
     std::function<void()> written_;
 };
 

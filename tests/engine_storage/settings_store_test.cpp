@@ -139,6 +139,48 @@ TEST(SettingsStore, FlushWritesOnlyWhenSomethingChangedAndKeepsTheLastGoodFile) 
     EXPECT_FALSE(back.has("coins"));
 }
 
+// Flushes inside a batch (nested ones too) write nothing until the outermost closes, which
+// writes everything once; a batch in which nothing asked for a flush writes nothing.
+TEST(SettingsStore, FlushesInsideABatchWriteOnceWhenItCloses) {
+    TempDir dir;
+    const std::string path = dir.file("store");
+    SettingsStore s(path);
+    int writes = 0;
+    s.setWrittenListener([&] { ++writes; });
+    s.setInt("coins", 1);
+    ASSERT_TRUE(s.flush());
+    const std::string before = slurp(path);
+    {
+        SettingsStore::Batch batch(s);
+        s.setInt("coins", 2);
+        EXPECT_TRUE(s.flush());
+        {
+            SettingsStore::Batch inner(s);
+            s.setString("name", "Ada");
+            EXPECT_TRUE(s.flush());
+        }
+        s.setBool("tutorial", true);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(slurp(path), before);
+        EXPECT_EQ(writes, 1);
+    }
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(s.dirty());
+    SettingsStore back(path);
+    EXPECT_EQ(back.getInt("coins"), 2);
+    EXPECT_EQ(back.getString("name"), "Ada");
+    EXPECT_TRUE(back.getBool("tutorial"));
+    EXPECT_EQ(slurp(path + ".bak"), before);  // the last good file kept, as by any flush
+
+    SettingsStore::Batch unasked(s);
+    s.setInt("coins", 3);
+    unasked.close();
+    unasked.close();  // once
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(s.dirty());
+    EXPECT_EQ(SettingsStore(path).getInt("coins"), 2);
+}
+
 // A store that was saved twice: the file holds the second state, the backup the first.
 struct TwoSaves {
     TempDir dir;
