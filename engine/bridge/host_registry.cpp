@@ -1,5 +1,6 @@
 #include "engine/bridge/host_registry.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -33,25 +34,36 @@ void HostRegistry::add(const std::string& classPath, const std::string& method,
     auto entry =
         std::make_shared<const Entry>(Entry{{method, classPath, signature}, std::move(handler)});
     std::lock_guard lock(mutex_);
-    known_.clear();
     Entries& entries = handlers_[method];
     const std::size_t same = match(entries, classPath, signature);
-    if (same < entries.size())
-        entries[same] = std::move(entry);
-    else
+    if (same < entries.size()) {
+        changed(std::exchange(entries[same], std::move(entry)));
+    } else {
         entries.push_back(std::move(entry));
+        changed(nullptr);
+    }
 }
 
 void HostRegistry::remove(const std::string& classPath, const std::string& method,
                           const std::string& signature) {
     std::lock_guard lock(mutex_);
-    known_.clear();
-    auto it = handlers_.find(method);
-    if (it == handlers_.end()) return;
-    Entries& entries = it->second;
-    const std::size_t same = match(entries, classPath, signature);
-    if (same < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(same));
-    if (entries.empty()) handlers_.erase(it);
+    std::shared_ptr<const Entry> gone;
+    if (auto it = handlers_.find(method); it != handlers_.end()) {
+        Entries& entries = it->second;
+        const std::size_t same = match(entries, classPath, signature);
+        if (same < entries.size()) {
+            gone = std::move(entries[same]);
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(same));
+        }
+        if (entries.empty()) handlers_.erase(it);
+    }
+    changed(std::move(gone));
+}
+
+void HostRegistry::changed(std::shared_ptr<const Entry> gone) {
+    for (std::size_t i = 0; i < knownUsed_; ++i) known_[i].store(nullptr, std::memory_order_relaxed);
+    knownUsed_ = 0;
+    if (gone) gone_.push_back(std::move(gone));
 }
 
 bool HostRegistry::has(const std::string& classPath, const std::string& method,
@@ -68,13 +80,16 @@ std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const std::string&
     return findLocked(classPath, method, signature);
 }
 
-std::shared_ptr<const HostRegistry::Entry> HostRegistry::find(const StaticCall& call) {
+const HostRegistry::Entry* HostRegistry::find(const StaticCall& call) {
+    const std::size_t slot = call.id();
+    if (slot < kKnownSlots)
+        if (const Entry* known = known_[slot].load(std::memory_order_acquire)) return known;
     std::lock_guard lock(mutex_);
-    if (call.id() < known_.size() && known_[call.id()]) return known_[call.id()];
-    auto entry = findLocked(call.classPath(), call.method(), call.signature());
-    if (entry) {
-        if (known_.size() <= call.id()) known_.resize(call.id() + 1);
-        known_[call.id()] = entry;
+    // Held by handlers_ until a change, and by gone_ after it: it outlives every caller.
+    const Entry* entry = findLocked(call.classPath(), call.method(), call.signature()).get();
+    if (entry && slot < kKnownSlots) {
+        known_[slot].store(entry, std::memory_order_release);
+        knownUsed_ = std::max(knownUsed_, slot + 1);
     }
     return entry;
 }
@@ -124,11 +139,11 @@ bool HostRegistry::callStaticBool(const std::string& classPath, const std::strin
 }
 
 void HostRegistry::callVoid(const StaticCall& call, std::span<const Arg> args) {
-    if (auto entry = find(call)) invoke(*entry, args);
+    if (const Entry* entry = find(call)) invoke(*entry, args);
 }
 
 bool HostRegistry::callBool(const StaticCall& call, std::span<const Arg> args) {
-    auto entry = find(call);
+    const Entry* entry = find(call);
     return entry && invoke(*entry, args);
 }
 

@@ -6,6 +6,8 @@
 // records nothing (the main screen alone makes calls every frame), and even a recording
 // registry keeps only the latest calls.
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -60,7 +62,8 @@ class HostRegistry : public Backend {
     bool callStaticBool(const std::string& classPath, const std::string& method,
                         const std::string& signature, std::span<const Arg> args) override;
     // A call named once finds its registration by its number after the first time, until a
-    // registration is added or removed.
+    // registration is added or removed; then it takes no lock (the game makes several every
+    // frame).
     void callVoid(const StaticCall& call, std::span<const Arg> args) override;
     bool callBool(const StaticCall& call, std::span<const Arg> args) override;
 
@@ -95,8 +98,12 @@ class HostRegistry : public Backend {
     // The same, with the lock held.
     std::shared_ptr<const Entry> findLocked(const std::string& classPath, const std::string& method,
                                             const std::string& signature);
-    // The same for a call named once, kept under its number.
-    std::shared_ptr<const Entry> find(const StaticCall& call);
+    // The same for a call named once: what its number found since the last change, without a
+    // lock, else looked up and kept under its number.
+    const Entry* find(const StaticCall& call);
+    // Forgets what every call named once found (a registration was added or removed), and keeps
+    // the registration that goes, with the lock held.
+    void changed(std::shared_ptr<const Entry> gone);
     // Records the call when calls are kept, then answers it.
     bool invoke(const Entry& entry, std::span<const Arg> args);
 
@@ -108,8 +115,16 @@ class HostRegistry : public Backend {
     static std::size_t match(const Entries& entries, const std::string& classPath,
                              const std::string& signature);
     std::unordered_map<std::string, Entries> handlers_;
-    // What each StaticCall found, by its number (empty: not looked up since the last change).
-    std::vector<std::shared_ptr<const Entry>> known_;
+    // What each StaticCall found, by its number (null: not looked up since the last change),
+    // read without the lock. The process names a few such calls (a handful per thread); one
+    // numbered past these slots is looked up under the lock each time.
+    static constexpr std::size_t kKnownSlots = 64;
+    std::array<std::atomic<const Entry*>, kKnownSlots> known_{};
+    std::size_t knownUsed_ = 0;  // slots below this may be set
+    // Registrations replaced or removed. A call that read its registration without the lock may
+    // still be answering through it (its handler may even remove it), so they stay until the
+    // registry goes: hosts register at start, and a game changes them a few times at most.
+    std::vector<std::shared_ptr<const Entry>> gone_;
     const std::size_t keep_;
     std::deque<HostCall> calls_;
     std::size_t dropped_ = 0;

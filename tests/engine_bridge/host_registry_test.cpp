@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -134,6 +137,67 @@ TEST_F(Bridge, CallNamedOnceFollowsTheRegistrations) {
 
     setBackend(nullptr);
     EXPECT_FALSE(ping.callBool());  // no host at all
+}
+
+// A call named once reaches its handler without the registry's lock: the registration must
+// stay whole while its handler runs, even when the handler takes it away, and while another
+// thread changes the registrations (the sanitizer run catches a registration freed early).
+TEST_F(Bridge, ARegistrationStaysWholeWhileItsHandlerRuns) {
+    const StaticCall ping(kConn, "ping", "()Z");
+    const struct {
+        const char* name;
+        std::function<void(HostRegistry&)> change;
+        bool answerAfter;  // what the next call answers
+    } cases[] = {
+        {"removes itself", [](HostRegistry& r) { r.remove(kConn, "ping", "()Z"); }, false},
+        {"replaces itself",
+         [](HostRegistry& r) {
+             r.add(kConn, "ping", "()Z", [](std::span<const Arg>) { return true; });
+         },
+         true},
+        {"changes another", [](HostRegistry& r) { r.remove(kShare, "other", "()V"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.add(kShare, "other", "()V", [](std::span<const Arg>) { return false; });
+        const std::string word = "kept in the handler";
+        bool changed = false;
+        host.add(kConn, "ping", "()Z", [&, word](std::span<const Arg>) {
+            if (!changed) {
+                changed = true;
+                c.change(host);
+            }
+            return word == "kept in the handler" && !changed;  // reads its own capture
+        });
+        EXPECT_FALSE(ping.callBool());  // answers after the change, through itself
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(ping.callBool(), c.answerAfter);
+    }
+}
+
+TEST(HostRegistryThreads, CallsNamedOnceWhileAnotherThreadChangesTheRegistrations) {
+    HostRegistry host;
+    const StaticCall ping(kConn, "ping", "()Z");
+    std::atomic<bool> stop = false;
+    std::atomic<int> answers = 0;
+    setBackend(&host);  // both threads use the default engine context
+    std::thread caller([&] {
+        while (!stop)
+            if (ping.callBool()) ++answers;
+    });
+    for (int i = 0; i < 2000; ++i) {
+        const std::string word = "answer " + std::to_string(i);
+        host.add(kConn, "ping", "()Z",
+                 [word](std::span<const Arg>) { return word.rfind("answer ", 0) == 0; });
+        if (i % 3 == 0) host.remove(kConn, "ping", "()Z");
+        if (i % 7 == 0) host.add(kShare, "other", "()V", nullptr);
+    }
+    host.add(kConn, "ping", "()Z", [](std::span<const Arg>) { return true; });
+    while (answers == 0) std::this_thread::yield();
+    stop = true;
+    caller.join();
+    setBackend(nullptr);
+    EXPECT_GT(answers, 0);
 }
 
 TEST_F(Bridge, TakeCallsEmptiesTheRecord) {
