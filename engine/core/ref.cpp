@@ -19,11 +19,14 @@ AutoreleasePool::~AutoreleasePool() {
 
 void AutoreleasePool::drain() {
     // Releasing may free objects whose destructors autorelease others: loop until empty.
+    std::vector<Ref*> batch;
     while (!objects_.empty()) {
-        std::vector<Ref*> batch;
         batch.swap(objects_);
         for (Ref* object : batch) object->release();
+        batch.clear();
     }
+    // The pool fills about as much every frame: it keeps its room for the next one.
+    if (batch.capacity() > objects_.capacity()) objects_.swap(batch);
 }
 
 }  // namespace engine
