@@ -8,8 +8,10 @@
 //
 // BM_ScreenMemory walks main → mode → table → result → main with frames drawn and ended as a
 // window ends them (the driver draws each one and lets go of what it kept for it), and reports
-// the resident memory after each screen, with the allocator's heap in use and kept free, and
-// once more ten seconds later (run it on its own for a clean process):
+// the resident memory after each screen, with the allocator's heap in use and kept free and what
+// the renderer holds on the GPU, once more ten seconds later, and after a second round main →
+// table → result → main, which should end where the first did (run it on its own for a clean
+// process). Like a window's, its game records none of the calls to its host.
 //
 //   build/bin/bench_game_frames                                   (SDL's offscreen GL driver)
 //   build/bin/bench_game_frames --benchmark_filter=ScreenMemory
@@ -151,7 +153,7 @@ void BM_ScreenMemory(benchmark::State& state) {
     GlRenderer& gl = frame->renderer();
     Memory base = memoryNow();
     for (auto _ : state) {
-        headless::HeadlessGame game;
+        headless::HeadlessGame game(false);
         game.setFrame(kW, kH);
         game.setSeed(7);
         game.start();
@@ -174,6 +176,7 @@ void BM_ScreenMemory(benchmark::State& state) {
             GlRenderer::AtlasStats a = gl.atlasStats();
             state.counters[std::string(counter) + "_gpu_pages"] = static_cast<double>(a.pages);
             state.counters[std::string(counter) + "_gpu_own"] = static_cast<double>(a.ownTextures);
+            state.counters[std::string(counter) + "_gpu_MiB"] = static_cast<double>(a.bytes) / (1 << 20);
         };
         visit(nullptr, "1_main", 1);
         MODENO = 1;
@@ -182,6 +185,10 @@ void BM_ScreenMemory(benchmark::State& state) {
         visit("LevelComp", "4_result", 2);
         visit("MainScreen", "5_main", 2);
         visit(nullptr, "6_main_10s_later", 10);
+        visit("PlayArea", "7_table_again", 20);
+        visit("LevelComp", "8_result_again", 2);
+        visit("MainScreen", "9_main_again", 2);
+        visit(nullptr, "9_main_again_10s_later", 10);
         Director::shared().setRenderer(nullptr);
     }
     state.counters["0_gl_context_MiB"] = base.rss;

@@ -714,14 +714,6 @@ TEST_F(GlRendererTest, PageGrowsWhenAPictureNeedsItsUpperHalfAndKeepsWhatItHeld)
     small.maxPages = 1;
     small.ownTextureSide = 100;
     makeRenderer(small);
-    auto shaded = [](const std::string& name, int w, int h, int seed) {
-        std::vector<std::uint8_t> px;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                px.insert(px.end(), {static_cast<std::uint8_t>(x * 4 + seed), static_cast<std::uint8_t>(y * 4),
-                                     static_cast<std::uint8_t>(seed * 3), 255});
-        return adopt(new Texture(name, w, h, std::move(px)));
-    };
     Ptr<Texture> low = shaded("low", 60, 50, 10);  // 62 x 52 with its border: the lower half
     Node* root = Node::create();
     put(root, low, 64, 60);
@@ -738,6 +730,59 @@ TEST_F(GlRendererTest, PageGrowsWhenAPictureNeedsItsUpperHalfAndKeepsWhatItHeld)
     // The same two in a fresh renderer, whose page grows between them within one frame.
     makeRenderer(small);
     EXPECT_EQ(shoot(root).rgba, after.rgba);
+}
+
+// A closed screen's pictures leave holes in the page: the page is packed anew with what stays,
+// copied on the GPU (nothing uploaded again), back into its lower half when that is enough, and
+// the next screen's pictures go into the room that made.
+TEST_F(GlRendererTest, AClosedScreensHolesArePackedAwayAndAGrownPageShrinksBack) {
+    GlRenderer::Options small;
+    small.pageSize = 128;
+    small.maxPages = 1;
+    small.ownTextureSide = 100;
+    const std::size_t half = 128 * 64 * 4, whole = 128 * 128 * 4;
+    struct Case {
+        const char* name;
+        bool tallStays;  // else the small one stays; the 40 x 90 one always makes the page grow
+        std::size_t bytesAfter;
+    };
+    const Case cases[] = {
+        {"what stays fits the lower half", false, half},
+        {"what stays needs the whole page", true, whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRenderer(small);
+        Node* root = Node::create();
+        root->retain();
+        Sprite* small20 = put(root, shaded("small", 40, 20, 10), 40, 30);
+        Sprite* wide = put(root, shaded("wide", 60, 50, 30), 120, 60);
+        Sprite* tall = put(root, shaded("tall", 40, 90, 60), 200, 96);
+        Image before = shoot(root);
+        ASSERT_EQ(renderer->atlasStats().bytes, whole);
+        const std::size_t uploads = renderer->atlasStats().uploads;
+
+        Sprite* stays = c.tallStays ? tall : small20;
+        for (Sprite* s : {small20, wide, tall})
+            if (s != stays) root->removeChild(s);  // its screen closed: nothing else holds it
+        AutoreleasePool::shared().drain();
+        renderer->screenClosed();
+        Image after = shoot(root);
+        EXPECT_EQ(renderer->atlasStats().bytes, c.bytesAfter);
+        EXPECT_EQ(renderer->atlasStats().uploads, uploads);
+        EXPECT_EQ(renderer->lastFrame().drawCalls, 1u);
+        const Size s = stays->getContentSize();
+        const Vec2 p = stays->getPosition();
+        for (float y = p.y - s.height / 2 + 1; y < p.y + s.height / 2 - 1; ++y)
+            for (float x = p.x - s.width / 2 + 1; x < p.x + s.width / 2 - 1; ++x)
+                ASSERT_TRUE(near(at(after, x, y), at(before, x, y), 0)) << x << "," << y;
+
+        put(root, shaded("next", 60, 50, 90), 120, 140);
+        Image next = shoot(root);
+        EXPECT_EQ(renderer->atlasStats().bytes, c.bytesAfter) << "the next screen's picture goes low";
+        EXPECT_TRUE(near(at(next, 120, 140), {static_cast<std::uint8_t>(30 * 4 + 90), 25 * 4, 270 - 256, 255}, 6));
+        root->release();
+    }
 }
 
 // Many pictures in one page batch into one call whatever their order; a full atlas starts

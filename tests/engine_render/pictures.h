@@ -1,5 +1,5 @@
 #pragma once
-// Small pictures made in memory for renderer tests: solid colours and an alpha disc.
+// Small pictures made in memory for renderer tests: solid colours, shaded ones and an alpha disc.
 
 #include <cmath>
 #include <string>
@@ -19,6 +19,16 @@ inline Ptr<Texture> solid(const std::string& name, int w, int h, Color4B c) {
     std::vector<std::uint8_t> px;
     px.reserve(static_cast<std::size_t>(w * h * 4));
     for (int i = 0; i < w * h; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    return adopt(new Texture(name, w, h, std::move(px)));
+}
+
+// Opaque, every pixel of its own colour (a picture copied or moved wrongly shows it).
+inline Ptr<Texture> shaded(const std::string& name, int w, int h, int seed) {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.insert(px.end(), {static_cast<std::uint8_t>(x * 4 + seed), static_cast<std::uint8_t>(y * 4),
+                                 static_cast<std::uint8_t>(seed * 3), 255});
     return adopt(new Texture(name, w, h, std::move(px)));
 }
 

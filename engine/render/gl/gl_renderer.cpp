@@ -348,6 +348,9 @@ GlRenderer::AtlasStats GlRenderer::atlasStats() const {
         if (slot.alive && slot.page < 0) ++s.ownTextures;
     s.uploads = uploads_;
     s.resets = resets_;
+    s.bytes = ownBytes_;
+    for (const Page& p : pages_)
+        s.bytes += static_cast<std::size_t>(options_.pageSize) * static_cast<std::size_t>(p.rows) * 4;
     long long used = 0;
     for (const Page& p : pages_) used += p.packer.usedArea();
     if (!pages_.empty())
@@ -499,24 +502,80 @@ void GlRenderer::growPage(std::size_t index) {
     const int oldRows = page.rows;
     page.rows = options_.pageSize;
     page.texture = makePageTexture(page.rows);
-    // The old texture as a framebuffer, copied into the new one; the host's framebuffer is
-    // bound again after.
-    GLint host = 0;
-    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &host);
-    GLuint framebuffer = 0;
-    gl_.GenFramebuffers(1, &framebuffer);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
-    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        gl_.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, options_.pageSize, oldRows);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(host));
-    gl_.DeleteFramebuffers(1, &framebuffer);
+    const CopiedRect all{0, 0, 0, 0, options_.pageSize, oldRows};
+    copyRects(old, {&all, 1});
     gl_.DeleteTextures(1, &old);
     for (Slot& s : slots_)
         if (s.alive && s.page == static_cast<int>(index)) {
             s.texture = page.texture;
             placeInPage(s);
         }
+}
+
+void GlRenderer::compactPage(std::size_t index) {
+    Page& page = pages_[index];
+    if (!gl_.framebuffers || page.deadArea == 0 || page.deadArea * 2 < page.packer.usedArea())
+        return;
+    std::vector<Slot*> live;
+    for (Slot& s : slots_)
+        if (s.alive && s.page == static_cast<int>(index)) live.push_back(&s);
+    if (live.empty()) {  // given back whole if it is the last page, else simply refilled
+        page.packer.reset();
+        page.deadArea = 0;
+        return;
+    }
+    // Tallest first, as a packer fills best.
+    std::stable_sort(live.begin(), live.end(), [](const Slot* a, const Slot* b) {
+        return a->area.height != b->area.height ? a->area.height > b->area.height
+                                                : a->area.width > b->area.width;
+    });
+    SkylinePacker packer(options_.pageSize, options_.pageSize);
+    std::vector<CopiedRect> copies;
+    int top = 0;
+    for (const Slot* s : live) {
+        std::optional<PackedRect> rect = packer.insert(s->area.width, s->area.height);
+        if (!rect) return;  // (packed in another order they may not all fit: left as they are)
+        copies.push_back({s->area.x, s->area.y, rect->x, rect->y, rect->width, rect->height});
+        top = std::max(top, rect->y + rect->height);
+    }
+    const GLuint old = page.texture;
+    const int rows = top <= options_.pageSize / 2 ? options_.pageSize / 2 : options_.pageSize;
+    const GLuint packed = makePageTexture(rows);
+    if (!copyRects(old, copies)) {
+        gl_.DeleteTextures(1, &packed);
+        boundTexture_ = 0;
+        return;
+    }
+    gl_.DeleteTextures(1, &old);
+    page.texture = packed;
+    page.rows = rows;
+    page.packer = std::move(packer);
+    page.deadArea = 0;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        live[i]->area.x = copies[i].toX;
+        live[i]->area.y = copies[i].toY;
+        live[i]->texture = packed;
+        placeInPage(*live[i]);
+    }
+}
+
+bool GlRenderer::copyRects(GLuint from, std::span<const CopiedRect> rects) {
+    // The old texture as a framebuffer, copied into the bound one; the host's framebuffer is
+    // bound again after.
+    GLint host = 0;
+    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &host);
+    GLuint framebuffer = 0;
+    gl_.GenFramebuffers(1, &framebuffer);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
+    const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete)
+        for (const CopiedRect& r : rects)
+            gl_.CopyTexSubImage2D(GL_TEXTURE_2D, 0, r.toX, r.toY, r.fromX, r.fromY, r.width,
+                                  r.height);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(host));
+    gl_.DeleteFramebuffers(1, &framebuffer);
+    return complete;
 }
 
 // The picture's texture coordinates in its page, as many rows as the page's texture has now;
@@ -734,6 +793,12 @@ void GlRenderer::collectGarbage(bool closedNow) {
         if (gone) t->releasePixels();
         return gone;
     });
+    // A closed screen's pictures leave holes in their page that its packer never fills again:
+    // a page that is half holes or more is packed anew with what is still in use (copied
+    // across on the GPU, nothing decoded again), so the next screen's pictures go low in it
+    // and a page that had grown to the whole page goes back to its lower half.
+    if (closedNow && gaveBack)
+        for (std::size_t p = 0; p < pages_.size(); ++p) compactPage(p);
     // Pages at the end holding nothing in use are given back whole (earlier pages keep their
     // places, so slots on them stay valid); a later frame opens a new one when needed.
     while (!pages_.empty() && pages_.back().deadArea >= pages_.back().packer.usedArea()) {

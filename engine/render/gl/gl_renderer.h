@@ -7,8 +7,9 @@
 // pixel. A picture file is decoded straight into what is uploaded (a large JPEG band by band),
 // and one whose pixels were in memory lets them go once on the GPU, so no decoded copy stays
 // beside the GPU's. When a screen closes, the pictures no other screen holds are given back in
-// the next frame, and soon after the heap they took goes back to the system. A frame's quads go
-// to the GPU in one vertex buffer and
+// the next frame (a page left half holes is packed anew on the GPU with what stays, back into
+// its lower half when that is enough), and soon after the heap they took goes back to the
+// system. A frame's quads go to the GPU in one vertex buffer and
 // are drawn with one call per run of the same page and blend mode. Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ class GlRenderer : public Renderer {
     };
     struct AtlasStats {
         std::size_t pages = 0, ownTextures = 0, uploads = 0, resets = 0;
+        std::size_t bytes = 0;  // of every page's texture and every texture of its own
         double fill = 0;  // share of the pages' area holding pictures
     };
 
@@ -118,6 +121,15 @@ class GlRenderer : public Renderer {
     void placeInPage(Slot& slot);
     // Grows the page's texture to the whole page; its slots follow.
     void growPage(std::size_t page);
+    // Packs a page that is mostly holes anew with the pictures still on it, into a texture of
+    // its lower half if they fit there; its slots follow.
+    void compactPage(std::size_t page);
+    struct CopiedRect {
+        int fromX, fromY, toX, toY, width, height;
+    };
+    // Copies areas of a texture into the bound one on the GPU; false if the context cannot
+    // read that texture.
+    bool copyRects(GLuint from, std::span<const CopiedRect> rects);
     void resetAtlas();
     // Lets go of pictures only the renderer still holds and of big ones not drawn for a while;
     // with `closedNow`, also at once of those held only by the picture cache that this frame
