@@ -9,6 +9,10 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #endif
 
 #include "engine/core/sprite.h"
@@ -73,10 +77,57 @@ constexpr std::uint64_t kTrimDelayFrames = 30;
 std::atomic<std::uint32_t> nextEpoch{1};
 
 // The allocator keeps freed heap for later allocations; a closed screen's pictures and the
-// driver's copies of them leave tens of MB that the next screen may never need again.
+// driver's copies of them leave tens of MB that the next screen may never need again. Handing
+// them back takes 1–8 ms, too long for a frame, so one thread for the process does it while the
+// frames go on (the allocator locks each part of the heap as it trims it); a request made while
+// it trims is done once more after.
+#if defined(__GLIBC__)
+class HeapTrimmer {
+  public:
+    static HeapTrimmer& shared() {
+        static HeapTrimmer trimmer;
+        return trimmer;
+    }
+    ~HeapTrimmer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+            asked_ = true;
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || asked_; });
+            if (stop_) return;
+            asked_ = false;
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool asked_ = false, stop_ = false;
+    std::thread worker_;
+};
+#endif
+
 void giveBackFreeHeap() {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    HeapTrimmer::shared().request();
 #endif
 }
 
