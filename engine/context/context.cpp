@@ -1,5 +1,7 @@
 #include "engine/context/context.h"
 
+#include <atomic>
+
 namespace engine {
 
 constinit thread_local Context* Context::current_ = nullptr;
@@ -16,7 +18,11 @@ Context::~Context() {
     Context* before = &current();
     switchTo(this);  // the services freed below reach this context's others
     for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) it->state->leave();
-    while (!locals_.empty()) locals_.pop_back();
+    while (!locals_.empty()) {
+        localSlots_.clear();  // one going may ask for another
+        locals_.pop_back();
+    }
+    localSlots_.clear();
     // A service torn down may touch another once more (a freed node unschedules itself), which
     // can make it again: go round until every slot stays empty.
     for (bool any = true; any;) {
@@ -58,6 +64,16 @@ ContextLocal* Context::findLocal(const std::type_info& key) const {
     for (const Local& l : locals_)
         if (*l.key == key) return l.state.get();
     return nullptr;
+}
+
+std::size_t Context::newLocalSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Context::rememberLocal(std::size_t slot, ContextLocal* state) {
+    if (localSlots_.size() <= slot) localSlots_.resize(slot + 1);
+    localSlots_[slot] = state;
 }
 
 ContextLocal& Context::addLocal(const std::type_info& key, std::unique_ptr<ContextLocal> state) {

@@ -16,6 +16,7 @@
 // per context with local<T>() (the game keeps its globals so).
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -71,8 +72,15 @@ class Context {
     template <class T>
     T& local() {
         static_assert(std::is_base_of_v<ContextLocal, T>, "a context local is a ContextLocal");
-        if (ContextLocal* found = findLocal(typeid(T))) return static_cast<T&>(*found);
-        return static_cast<T&>(addLocal(typeid(T), std::make_unique<T>()));
+        // Asked several times a frame (the game's globals, its journal): each type has a number
+        // of its own, under which a context keeps what it found by the type.
+        static const std::size_t slot = newLocalSlot();
+        if (slot < localSlots_.size() && localSlots_[slot])
+            return static_cast<T&>(*localSlots_[slot]);
+        ContextLocal* found = findLocal(typeid(T));
+        if (!found) found = &addLocal(typeid(T), std::make_unique<T>());
+        rememberLocal(slot, found);
+        return static_cast<T&>(*found);
     }
 
     // Room for every engine service (engine/context/internal/services.h lists them).
@@ -94,12 +102,15 @@ class Context {
     static constinit thread_local Context* current_;
     ContextLocal* findLocal(const std::type_info& key) const;
     ContextLocal& addLocal(const std::type_info& key, std::unique_ptr<ContextLocal> state);
+    static std::size_t newLocalSlot();
+    void rememberLocal(std::size_t slot, ContextLocal* state);
     static void switchTo(Context* next);
     void enterLocals();
     void leaveLocals();
 
     std::array<Slot, kServiceSlots> slots_{};
     std::vector<Local> locals_;
+    std::vector<ContextLocal*> localSlots_;  // locals_ by their type's number, as found
 };
 
 }  // namespace engine

@@ -335,5 +335,45 @@ TEST(EngineContext, LocalsMoveInAndOutWithTheirContext) {
     EXPECT_EQ(b.local<MovingValue>().kept, 9);
 }
 
+struct Counter : ContextLocal {
+    int n = 0;
+};
+// Asks its context for the counter as it goes, as a local's clean-up may reach another one.
+struct AsksOnItsWay : ContextLocal {
+    Context* owner = nullptr;
+    int* seen = nullptr;
+    ~AsksOnItsWay() override {
+        if (owner) *seen = owner->local<Counter>().n;
+    }
+};
+
+// Locals are found by their type, each context its own, and never once they are gone: a local
+// going may ask for one that went before it (made afresh then) or for one still there.
+TEST(EngineContext, LocalsAreFoundByTypeUntilTheyGo) {
+    const struct {
+        const char* name;
+        bool askerFirst;  // made first, so it goes last, after the counter
+        int seen;         // what the asker finds on its way
+    } cases[] = {{"the counter went before", true, 0}, {"the counter is still there", false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each context may take the place in memory of the one before.
+        for (int round = 0; round < 3; ++round) {
+            auto context = std::make_unique<Context>();
+            int seen = -1;
+            if (c.askerFirst) context->local<AsksOnItsWay>();
+            EXPECT_EQ(context->local<Counter>().n, 0) << "a new context has new locals";
+            context->local<Counter>().n = 5;
+            context->local<AsksOnItsWay>().owner = context.get();
+            context->local<AsksOnItsWay>().seen = &seen;
+            EXPECT_EQ(context->local<Counter>().n, 5);
+            Context other;
+            EXPECT_EQ(other.local<Counter>().n, 0) << "another context has its own";
+            context.reset();
+            EXPECT_EQ(seen, c.seen);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
