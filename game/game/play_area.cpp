@@ -454,16 +454,22 @@ bool PlayArea::OpenFusePopupReady() const {
     return OpenFusePanel->getScale() == 1.0f && OpenFusePanel->getNumberOfRunningActions() == 0;
 }
 
-std::vector<std::pair<int, Vec2>> PlayArea::LegalCardTaps() const {
-    std::vector<std::pair<int, Vec2>> taps;
+std::vector<int> PlayArea::LegalCards() const {
+    std::vector<int> cards;
     const Waiting w = WaitingFor();
-    if (w != Waiting::CardTap && w != Waiting::HideTap && w != Waiting::DeclareTap) return taps;
+    if (w != Waiting::CardTap && w != Waiting::HideTap && w != Waiting::DeclareTap) return cards;
     for (int i = 1; i <= 13; ++i) {
         if (CardSprite[i]->getOpacity() != 255 || !CardSprite[i]->isVisible()) continue;
         if (game_.PlayerCard[1][i].Status != 0) continue;
         if (w == Waiting::CardTap && !rules::IsLegalMove(game_, rules::Move::play(1, i))) continue;
-        taps.emplace_back(i, CardTapPoint(i));
+        cards.push_back(i);
     }
+    return cards;
+}
+
+std::vector<std::pair<int, Vec2>> PlayArea::LegalCardTaps() const {
+    std::vector<std::pair<int, Vec2>> taps;
+    for (int i : LegalCards()) taps.emplace_back(i, CardTapPoint(i));
     return taps;
 }
 

@@ -64,6 +64,8 @@ class PlayArea : public TableBase {
     // card the next tap may play, hide or declare with; empty unless WaitingFor() is one of
     // CardTap, HideTap or DeclareTap.
     std::vector<std::pair<int, engine::Vec2>> LegalCardTaps() const;
+    // The same hand positions alone, in the same order (CardTapPoint gives where to tap one).
+    std::vector<int> LegalCards() const;
     engine::Vec2 OpenButtonPoint() const;
     engine::Vec2 FuseButtonPoint() const;
     engine::Vec2 RedealCancelPoint() const;

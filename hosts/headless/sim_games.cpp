@@ -98,8 +98,9 @@ bool SimGame::step() {
         case PlayArea::Waiting::CardTap:
         case PlayArea::Waiting::HideTap:
         case PlayArea::Waiting::DeclareTap: {
-            auto taps = table_->LegalCardTaps();
-            if (!taps.empty()) tap(taps[pick(taps.size())].second);
+            // Where to tap is worked out for the card picked only.
+            const auto cards = table_->LegalCards();
+            if (!cards.empty()) tap(table_->CardTapPoint(cards[pick(cards.size())]));
             break;
         }
         case PlayArea::Waiting::OpenOrFuse:
