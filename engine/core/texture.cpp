@@ -260,18 +260,19 @@ void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
     ++version_;
 }
 
-std::optional<PictureHeaders::Found> PictureHeaders::get(
+const PictureHeaders::Found* PictureHeaders::get(
     const std::string& key, const std::function<std::optional<Found>()>& probe) {
     {
         std::lock_guard lock(mutex_);
         auto it = found_.find(key);
-        if (it != found_.end()) return it->second;
+        if (it != found_.end()) return &it->second;
     }
     // Read outside the lock: two threads may read one header at once; both read the same.
     std::optional<Found> f = probe();
-    if (!f) return f;
+    if (!f) return nullptr;
     std::lock_guard lock(mutex_);
-    return found_.try_emplace(key, std::move(*f)).first->second;
+    // Entries are never removed, and a map's entries stay in place as it grows.
+    return &found_.try_emplace(key, std::move(*f)).first->second;
 }
 
 TextureCache::TextureCache() : headers_(std::make_shared<PictureHeaders>()) {}
@@ -295,7 +296,7 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
     if (fileOrPath.empty() || fileOrPath.front() != '/') key = files.searchPathsKey();
     key += fileOrPath;
     std::string error;
-    std::optional<PictureHeaders::Found> file = headers_->get(key, [&] {
+    const PictureHeaders::Found* file = headers_->get(key, [&] {
         std::optional<PictureHeaders::Found> f;
         std::string path = files.fullPathFor(fileOrPath);
         if (path.empty()) {
@@ -305,16 +306,14 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
         }
         return f;
     });
-    std::string path = file ? file->path : std::string();
-    std::optional<ImageSize> size;
-    if (file) size = file->size;
     Texture* texture;
-    if (size && size->flat) {
-        const std::uint8_t* c = size->colour;
+    if (file && file->size.flat) {
+        const ImageSize& size = file->size;
+        const std::uint8_t* c = size.colour;
         texture =
-            new Texture(fileOrPath, path, size->width, size->height, {c[0], c[1], c[2], c[3]});
-    } else if (size) {
-        texture = new Texture(fileOrPath, path, size->width, size->height);
+            new Texture(fileOrPath, file->path, size.width, size.height, {c[0], c[1], c[2], c[3]});
+    } else if (file) {
+        texture = new Texture(fileOrPath, file->path, file->size.width, file->size.height);
     } else {
         std::fprintf(stderr, "[picture] cannot load \"%s\": %s; showing a placeholder\n",
                      fileOrPath.c_str(), error.c_str());

@@ -122,9 +122,9 @@ class PictureHeaders {
         std::string path;
         ImageSize size;
     };
-    // `key` names the folders searched and the name; probe() finds and reads the file.
-    std::optional<Found> get(const std::string& key,
-                             const std::function<std::optional<Found>()>& probe);
+    // `key` names the folders searched and the name; probe() finds and reads the file. What
+    // was found stays where it is for as long as this object lives; nullptr when nothing was.
+    const Found* get(const std::string& key, const std::function<std::optional<Found>()>& probe);
 
   private:
     std::mutex mutex_;
