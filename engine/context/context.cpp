@@ -18,8 +18,11 @@ Context::~Context() {
     Context* before = &current();
     switchTo(this);  // the services freed below reach this context's others
     for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) it->state->leave();
+    // One going may ask for another, even make one: it goes once it is out of the list, and
+    // nothing kept of the list is left to find it.
     while (!locals_.empty()) {
-        localSlots_.clear();  // one going may ask for another
+        localSlots_.clear();
+        Local last = std::move(locals_.back());
         locals_.pop_back();
     }
     localSlots_.clear();
