@@ -705,10 +705,10 @@ TEST_F(GlRendererTest, PicturesBeyondTheGpuLimitAreShrunkNotDropped) {
     EXPECT_TRUE(near(at(img, 236, 96), kBlack));
 }
 
-// A page's texture holds its lower half until a picture needs the rest; then it grows, the
-// pictures already there copied across, and every picture draws as before, still in one call
-// from one page.
-TEST_F(GlRendererTest, PageGrowsWhenAPictureNeedsItsUpperHalfAndKeepsWhatItHeld) {
+// A page's texture holds its lowest quarter until a picture needs more rows; then it grows
+// (twice over here: 32 rows, 64, then all 128), the pictures already there copied across, and
+// every picture draws as before, still in one call from one page.
+TEST_F(GlRendererTest, PageGrowsWhenAPictureNeedsRowsItDoesNotHoldAndKeepsWhatItHeld) {
     GlRenderer::Options small;
     small.pageSize = 128;
     small.maxPages = 1;

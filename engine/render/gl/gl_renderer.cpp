@@ -509,14 +509,15 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
             if (mayStartOver_ && total > 0 && dead * 3 >= total) return nullptr;
             if (static_cast<int>(pages_.size()) >= options_.maxPages) return nullptr;
             Page p{0, SkylinePacker(options_.pageSize, options_.pageSize)};
-            p.rows = gl_.framebuffers ? options_.pageSize / 2 : options_.pageSize;
+            p.rows = gl_.framebuffers ? std::max(1, options_.pageSize / 4) : options_.pageSize;
             p.texture = makePageTexture(p.rows);
             pages_.push_back(std::move(p));
             page = pages_.size();
             rect = pages_.back().packer.insert(w + 2 * kBorder, h + 2 * kBorder);
             if (!rect) return nullptr;
         }
-        if (rect->y + rect->height > pages_[page - 1].rows) growPage(page - 1);
+        if (rect->y + rect->height > pages_[page - 1].rows)
+            growPage(page - 1, rect->y + rect->height);
         slot.page = static_cast<int>(page - 1);
         slot.texture = pages_[page - 1].texture;
         slot.area = *rect;
@@ -547,11 +548,12 @@ GLuint GlRenderer::makePageTexture(int rows) {
     return texture;
 }
 
-void GlRenderer::growPage(std::size_t index) {
+void GlRenderer::growPage(std::size_t index, int rowsNeeded) {
     Page& page = pages_[index];
     const GLuint old = page.texture;
     const int oldRows = page.rows;
-    page.rows = options_.pageSize;
+    while (page.rows < rowsNeeded && page.rows < options_.pageSize) page.rows *= 2;
+    page.rows = std::min(page.rows, options_.pageSize);
     page.texture = makePageTexture(page.rows);
     const CopiedRect all{0, 0, 0, 0, options_.pageSize, oldRows};
     copyRects(old, {&all, 1});

@@ -119,8 +119,9 @@ class GlRenderer : public Renderer {
     Slot* allocate(const Texture& texture);
     GLuint makePageTexture(int rows);
     void placeInPage(Slot& slot);
-    // Grows the page's texture to the whole page; its slots follow.
-    void growPage(std::size_t page);
+    // Doubles the rows of the page's texture until it holds rowsNeeded (at most the whole
+    // page); its pictures are copied across and its slots follow.
+    void growPage(std::size_t page, int rowsNeeded);
     // Packs a page that is mostly holes anew with the pictures still on it, into a texture of
     // its lower half if they fit there; its slots follow.
     void compactPage(std::size_t page);
@@ -155,9 +156,9 @@ class GlRenderer : public Renderer {
     Color4B clear_{0, 0, 0, 255};
 
     // Atlas.
-    // A page's pictures are packed from its foot up; its texture holds the lower half of the
-    // page until a picture reaches beyond it (a screen's first page seldom does), then grows
-    // to the whole page, its pictures copied across on the GPU.
+    // A page's pictures are packed from its foot up; its texture holds the lowest quarter of
+    // the page (the main screen's pictures fit) until a picture reaches beyond it, then twice
+    // as many rows at a time, its pictures copied across on the GPU.
     struct Page {
         GLuint texture = 0;
         SkylinePacker packer;
