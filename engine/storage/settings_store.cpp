@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define VESKA_STORE_THREADS
+#include <thread>
+#endif
 
 #include "engine/context/internal/services.h"
 #include "engine/io/file_utils.h"
@@ -133,6 +137,7 @@ bool textToDouble(const std::string& s, double& out) {
 }  // namespace
 
 bool SettingsStore::open(const std::string& path) {
+    settle();  // a save under way finishes into the file it was for
     path_ = path;
     values_.clear();
     dirty_ = false;
@@ -284,47 +289,137 @@ std::vector<std::string> SettingsStore::keys() const {
     return out;
 }
 
-bool SettingsStore::flush() {
-    if (path_.empty()) return false;
+// How writing one store's content went: its backup (the file about to be replaced, kept first
+// when it was good and not kept already), then the file itself.
+struct SettingsStore::Saved {
+    bool backupTried = false, backupOk = false, ok = false;
+    std::string backupWhy, why;
+
+    static Saved write(const std::string& path, const std::string& content,
+                       const std::string& onDisk, const std::string& backupOnDisk) {
+        Saved s;
+        if (!onDisk.empty() && backupOnDisk != onDisk) {
+            s.backupTried = true;
+            s.backupOk = writeDurably(path + ".bak", onDisk, &s.backupWhy);
+        }
+        s.ok = writeDurably(path, content, &s.why);
+        return s;
+    }
+};
+
+struct SettingsStore::Writing {
+    std::string content;
+    Saved saved;
+#ifdef VESKA_STORE_THREADS
+    std::thread thread;
+#endif
+};
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::SettingsStore(const std::string& path) {
+    open(path);
+}
+
+SettingsStore::~SettingsStore() {
+    settle();
+}
+
+// What to write, or nullopt when nothing is to be written (the store as it is on disk, or it
+// cannot be saved: *result says which).
+std::optional<std::string> SettingsStore::contentToWrite(bool* result) {
+    settle();
+    *result = false;
+    if (path_.empty()) return std::nullopt;
+    *result = true;
     if (batches_ > 0) {
         flushAsked_ = true;
-        return true;
+        return std::nullopt;
     }
     flushAsked_ = false;
     if (!mainKeptAside_) {
         report("settings: not saving over the damaged " + path_ + "; move it away first");
-        return false;
+        *result = false;
+        return std::nullopt;
     }
     std::string content = encodeSettings(values_);
     if (content == onDisk_) {
         dirty_ = false;
-        return true;
+        return std::nullopt;
     }
-    std::string why;
-    const std::string backupPath = path_ + ".bak";
-    if (!onDisk_.empty() && backupOnDisk_ != onDisk_) {
-        // The file about to be replaced was good: it becomes the backup first.
-        if (writeDurably(backupPath, onDisk_, &why)) {
+    return content;
+}
+
+bool SettingsStore::saved(std::string content, const Saved& s) {
+    if (s.backupTried) {
+        if (s.backupOk) {
             backupOnDisk_ = onDisk_;
         } else {
-            report("settings: cannot write the backup " + backupPath + ": " + why);
+            report("settings: cannot write the backup " + path_ + ".bak: " + s.backupWhy);
             backupOnDisk_.clear();
         }
     }
-    if (!writeDurably(path_, content, &why)) {
-        report("settings: cannot save " + path_ + ": " + why);
+    if (!s.ok) {
+        report("settings: cannot save " + path_ + ": " + s.why);
+        dirty_ = true;
         return false;
     }
     onDisk_ = std::move(content);
-    dirty_ = false;
     if (written_) written_();
     return true;
 }
 
+bool SettingsStore::flush() {
+    bool result = false;
+    std::optional<std::string> content = contentToWrite(&result);
+    if (!content) return result;
+    Saved s = Saved::write(path_, *content, onDisk_, backupOnDisk_);
+    dirty_ = false;
+    return saved(std::move(*content), s);
+}
+
+void SettingsStore::flushInBackground() {
+#ifdef VESKA_STORE_THREADS
+    bool result = false;
+    std::optional<std::string> content = contentToWrite(&result);
+    if (!content) return;
+    writing_ = std::make_unique<Writing>();
+    writing_->content = std::move(*content);
+    dirty_ = false;  // a change from here on makes it dirty again
+    Writing* w = writing_.get();
+    w->thread = std::thread([w, path = path_, onDisk = onDisk_, backup = backupOnDisk_] {
+        w->saved = Saved::write(path, w->content, onDisk, backup);
+    });
+#else
+    flush();
+#endif
+}
+
+void SettingsStore::settle() {
+    if (!writing_) return;
+    std::unique_ptr<Writing> w = std::move(writing_);
+#ifdef VESKA_STORE_THREADS
+    w->thread.join();
+#endif
+    saved(std::move(w->content), w->saved);
+}
+
 void SettingsStore::Batch::close() {
+    end(false);
+}
+
+void SettingsStore::Batch::closeInBackground() {
+    end(true);
+}
+
+void SettingsStore::Batch::end(bool inBackground) {
     if (!open_) return;
     open_ = false;
-    if (--store_.batches_ == 0 && store_.flushAsked_) store_.flush();
+    if (--store_.batches_ > 0 || !store_.flushAsked_) return;
+    if (inBackground)
+        store_.flushInBackground();
+    else
+        store_.flush();
 }
 
 SettingsStore& SettingsStore::shared() {

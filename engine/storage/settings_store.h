@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,10 +33,11 @@ const char* settingTypeName(const SettingValue& value);
 class SettingsStore {
   public:
     // In memory only until open() names its file.
-    SettingsStore() = default;
-    explicit SettingsStore(const std::string& path) { open(path); }
+    SettingsStore();
+    explicit SettingsStore(const std::string& path);
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
+    ~SettingsStore();  // after a save under way has finished
 
     // Replaces the contents with the store at `path` (unsaved changes are dropped: flush
     // first). A missing file is an empty store; "" returns to memory only.
@@ -76,6 +79,11 @@ class SettingsStore {
     // could not be written, or when the store has no file. Inside a batch it only notes that
     // a flush was asked for.
     bool flush();
+    // As flush(), but the file is written on a thread of its own while the caller goes on (the
+    // start's one save need not hold up its first frame). The next flush or open, and the
+    // store's end, wait for it first, so saves keep their order and none is lost at exit; a
+    // failure is reported then, and the store stays dirty. Without threads it is flush().
+    void flushInBackground();
 
     // While a batch is open, flushes write nothing; closing the outermost one flushes once if
     // any was asked for. A run of changes that each flush (a first start setting a dozen
@@ -88,8 +96,11 @@ class SettingsStore {
         Batch& operator=(const Batch&) = delete;
         // Closes it before its scope ends (once; the destructor then does nothing).
         void close();
+        // The same, with the one flush made by flushInBackground().
+        void closeInBackground();
 
       private:
+        void end(bool inBackground);
         SettingsStore& store_;
         bool open_ = true;
     };
@@ -101,7 +112,13 @@ class SettingsStore {
     static SettingsStore& shared();
 
   private:
+    struct Saved;    // how writing the file went
+    struct Writing;  // a save under way on its own thread
     void set(const std::string& key, SettingValue value);
+    std::optional<std::string> contentToWrite(bool* result);
+    bool saved(std::string content, const Saved& s);
+    // Waits for a save under way and takes in how it went.
+    void settle();
     const SettingValue* find(const std::string& key) const;
 
     std::string path_;
@@ -115,6 +132,7 @@ class SettingsStore {
     int batches_ = 0;            // batches open
     bool flushAsked_ = false;    // a flush was asked for inside them
     std::function<void()> written_;
+    std::unique_ptr<Writing> writing_;
 };
 
 // Serialisation, exposed for tests and tools that inspect store files.

@@ -80,7 +80,8 @@ bool GameDelegate::applicationDidFinishLaunching() {
     if (recovered || opened == SettingsStore::Opened::Lost) SAVEDGAMELOST = recovered ? 1 : 2;
     auto keep = [&](const char* k) { return recovered && store.has(k); };
 
-    // Steps 3 to 8 save as they go; the store is written (and synced) once, at their end.
+    // Steps 3 to 8 save as they go; the store is written (and synced) once, at their end, while
+    // the first screen is made.
     SettingsStore::Batch startUp(store);
 
     // 3. First run.
@@ -181,7 +182,7 @@ bool GameDelegate::applicationDidFinishLaunching() {
         store.setInt(key::RATELEVELCOUNT, RATELEVELCOUNT);
     }
     store.flush();
-    startUp.close();  // on disk before the journal's own saves below
+    startUp.closeInBackground();  // on disk before the journal's own saves below
 
     // 9. Promoted titles.
     for (int i = 0; i < 4; ++i) PromoUrl[static_cast<std::size_t>(i + 1)] = kPromoLinks[i];

@@ -390,6 +390,43 @@ TEST(SettingsStore, UnwritableFolderFailsTheFlushWithOneLine) {
     EXPECT_TRUE(s.dirty());  // still unsaved, nothing forgotten
 }
 
+// A save in the background keeps its place among the saves: the next flush writes after it
+// (the backup is what it wrote), a store ended while it runs has it on disk, and a failure is
+// said when the store next flushes, leaving the store dirty.
+TEST(SettingsStore, BackgroundSaveIsOnDiskBeforeTheNextSaveAndAtTheEnd) {
+    TempDir dir;
+    const std::string path = dir.file("store");
+    {
+        SettingsStore s(path);
+        int writes = 0;
+        s.setWrittenListener([&] { ++writes; });
+        s.setInt("coins", 1);
+        s.flushInBackground();
+        s.setInt("coins", 2);
+        EXPECT_TRUE(s.dirty());  // the change after it is not being saved
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(writes, 2);
+        EXPECT_EQ(SettingsStore(path + ".bak").getInt("coins"), 1);
+        EXPECT_EQ(SettingsStore(path).getInt("coins"), 2);
+
+        SettingsStore::Batch batch(s);
+        s.setInt("coins", 3);
+        s.flush();
+        batch.closeInBackground();
+    }
+    EXPECT_EQ(SettingsStore(path).getInt("coins"), 3);
+
+    SettingsStore unwritable(dir.file("no/such/folder/store"));
+    unwritable.setInt("coins", 1);
+    std::string err = stderrOf([&] { unwritable.flushInBackground(); });
+    EXPECT_EQ(err, "");
+    err = stderrOf([&] { EXPECT_FALSE(unwritable.flush()); });
+    // Said for the background save, then for this one, which tried again.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_NE(err.find("cannot save"), std::string::npos) << err;
+    EXPECT_TRUE(unwritable.dirty());
+}
+
 TEST(SettingsFormat, DecodingNamesTheProblem) {
     std::map<std::string, SettingValue> v = {{"a", 1}};
     std::string good = engine::encodeSettings(v);

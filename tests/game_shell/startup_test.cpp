@@ -17,7 +17,8 @@ namespace {
 using engine::SettingsStore;
 
 // Several cold starts of the game on one settings file, each a game of its own (its own engine
-// context); what a launch left is read back from the file and from the globals it ended with.
+// context); what a launch left is read back from the globals it ended with and, once the game
+// has ended (the start's save is written in the background), from the file.
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -31,16 +32,18 @@ class StartupTest : public ::testing::Test {
 
     // One launch on a date (day, month 0..11, years since 1900).
     void launch(int day, int month, int year) {
-        headless::HeadlessGame game;
-        game.setStorePath(store_);
-        game.host().date = {day, month, year};
-        game.start();
-        // The main screen takes the flag at once and opens its rating popup.
-        game.wait(0.3);
-        engine::Node* title = game.findByText("Loved Playing Veska?");
-        showRate_ = title && title->getParent()->getScale() >= 1.0f;
-        EXPECT_FALSE(SHOWRATEFLAG) << "consumed by the main screen";
-        promoUrl_ = PromoUrl;
+        {
+            headless::HeadlessGame game;
+            game.setStorePath(store_);
+            game.host().date = {day, month, year};
+            game.start();
+            // The main screen takes the flag at once and opens its rating popup.
+            game.wait(0.3);
+            engine::Node* title = game.findByText("Loved Playing Veska?");
+            showRate_ = title && title->getParent()->getScale() >= 1.0f;
+            EXPECT_FALSE(SHOWRATEFLAG) << "consumed by the main screen";
+            promoUrl_ = PromoUrl;
+        }
         stored_.open(store_);
     }
     // The settings file as the last launch left it.
