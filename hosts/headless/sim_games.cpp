@@ -40,7 +40,6 @@ bool TableRunning(const PlayArea* table) {
 // Compared byte for byte: three ints, no padding.
 static_assert(std::is_trivially_copyable_v<CardInfo> && sizeof(CardInfo) == 3 * sizeof(int));
 
-
 // Most steps move no card at all: then there is nothing to look at card by card.
 bool SameCards(const SimGame::Hands& before, const PlayArea& t) {
     return std::memcmp(before.cards, t.State().PlayerCard, sizeof before.cards) == 0;
