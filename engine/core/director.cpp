@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/context/internal/services.h"
+#include "engine/core/texture.h"
 
 namespace engine {
 
@@ -306,19 +307,31 @@ void Director::keyReleased(KeyCode key) {
 
 // --- Drawing ------------------------------------------------------------------------------------
 
+void Director::preparePicture(const std::string& file) {
+    if (renderer_ && renderer_->preparesAhead())
+        renderer_->preparePicture(*TextureCache::shared().get(file));
+}
+
 void Director::drawFrame() {
     queue_.clear();
     Scene* shown = getRunningScene();
+    Scene* next = nullptr;  // shown once the fade is half over
     float overlay = 0;
     if (transition_.active && transition_.duration > 0) {
         double t =
             static_cast<double>(transition_.elapsed) / static_cast<double>(transition_.duration);
         if (t < 0.5) {
             shown = transition_.from.get();
+            next = transition_.to.get();
             overlay = static_cast<float>(t * 2);
         } else {
             overlay = static_cast<float>((1 - t) * 2);
         }
+    }
+    if (next && next != shown && renderer_ && renderer_->preparesAhead()) {
+        nextQueue_.clear();
+        next->visit(nextQueue_, Affine::identity());
+        renderer_->prepareFrame(nextQueue_, design_);
     }
     if (shown) shown->visit(queue_, Affine::identity());
     if (overlay > 0) {

@@ -119,9 +119,13 @@ class Director {
     // --- Drawing ----------------------------------------------------------------------------
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
-    // Builds this frame's draw list and hands it to the renderer (if any).
+    // Builds this frame's draw list and hands it to the renderer (if any). During the first
+    // half of a fade, a renderer that readies pictures ahead is also given the next screen's.
     void drawFrame();
     const RenderQueue& lastQueue() const { return queue_; }
+    // A picture (by file name) that a screen not yet built will show first and that is slow to
+    // decode: a renderer that readies pictures ahead starts on it now.
+    void preparePicture(const std::string& file);
 
   private:
     Director() = default;
@@ -158,6 +162,7 @@ class Director {
     bool inFrameHook_ = false;
     std::function<bool(const Input&)> inputObserver_;
     RenderQueue queue_;
+    RenderQueue nextQueue_;  // the next screen's, while a fade's first half is drawn
     Ticks now_ = 0;
     double hostSeconds_ = 0;
     Ticks hostTicks_ = 0;

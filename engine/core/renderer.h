@@ -9,6 +9,7 @@
 namespace engine {
 
 class Node;
+class Texture;
 
 struct FrameStats {
     std::size_t quads = 0;
@@ -27,6 +28,16 @@ class Renderer {
     virtual void screenClosed() {}
     // The next screen, about to fade in: a renderer may get its pictures ready meanwhile.
     virtual void prepare(const Node& screen) { (void)screen; }
+    // A renderer that readies pictures ahead of the frames that show them is also given, at
+    // each frame of a fade's first half (the screen before still shows), the next screen's
+    // frame as it will first show, and may be asked for a picture a screen about to be built
+    // will show first (one slow to decode), to keep it ready a while.
+    virtual bool preparesAhead() const { return false; }
+    virtual void prepareFrame(const RenderQueue& next, Size designSize) {
+        (void)next;
+        (void)designSize;
+    }
+    virtual void preparePicture(const Texture& picture) { (void)picture; }
 };
 
 }  // namespace engine

@@ -156,6 +156,12 @@ std::optional<Image> Texture::takePrepared() const {
     return std::move(job->image);
 }
 
+bool Texture::decodedAhead() const {
+    if (!ahead_) return false;
+    std::lock_guard lock(ahead_->mutex);
+    return ahead_->state == PictureDecoding::State::Done;
+}
+
 void Texture::finishAhead() const {
     std::shared_ptr<PictureDecoding> job = std::move(ahead_);
     std::unique_lock lock(job->mutex);

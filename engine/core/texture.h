@@ -67,6 +67,8 @@ class Texture : public Ref {
     // are none, the worker has not begun (the caller decodes as usual), or the file failed.
     std::optional<Image> takePrepared() const;
     bool decodingAhead() const { return ahead_ != nullptr; }
+    // The decode started ahead has finished: taking its pixels does not wait.
+    bool decodedAhead() const;
     // Lets the pixels of a picture file go (a renderer holds its own copy), or what is being
     // decoded ahead; no-op for pixels given in memory, which could not be made again.
     void releasePixels() const;

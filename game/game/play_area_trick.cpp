@@ -59,6 +59,7 @@ void PlayArea::ShowResult(int winner, int tensInLastTrick) {
     }
     HANDS_1 = HandsLabel[0]->getTag();
     HANDS_2 = HandsLabel[1]->getTag();
+    PrepareResultScene();
 
     const bool band = game_.TeamVeska1 == 4 || game_.TeamVeska2 == 4;
     const bool ten = tensInLastTrick > 0;

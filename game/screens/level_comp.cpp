@@ -24,6 +24,7 @@ using namespace engine;
 namespace {
 
 constexpr int kFreeCoins = 2000;
+constexpr const char* kPanelPicture = "LC_Popup.png";  // 2800 x 1536, the slowest to decode
 constexpr int kAmountWidth = 136;  // the right half of a 300-wide coin plate, inside its rim
 constexpr int kNameWidth = 320;    // a little less than the 350 between two frames
 
@@ -60,6 +61,10 @@ Scene* LevelComp::createScene() {
     return MakeScreenScene<LevelComp>();
 }
 
+void LevelComp::PrepareAhead() {
+    Director::shared().preparePicture(kPanelPicture);
+}
+
 bool LevelComp::init() {
     if (!InitScreen()) return false;
 
@@ -68,7 +73,7 @@ bool LevelComp::init() {
     ContentLayer->setScale(1.0f);
     addChild(ContentLayer);
 
-    ResultPanel = SH.GetSprite(ContentLayer, 1.0f, "LC_Popup.png", {1024, 768});
+    ResultPanel = SH.GetSprite(ContentLayer, 1.0f, kPanelPicture, {1024, 768});
     Text(ResultPanel, "Game Result", style::kLilita, {1400, 1315}, 100);
 
     HomeButton = SH.GetSprite(ContentLayer, 1.0f, "MsgOkay.png", {460, 270});

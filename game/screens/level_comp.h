@@ -13,6 +13,8 @@
 class LevelComp : public ScreenLayer {
   public:
     static engine::Scene* createScene();
+    // Asks for the screen's slowest picture ahead of it (game/screens/navigation.h).
+    static void PrepareAhead();
     bool init();
     void setsetting() {}  // no second group of controls here
     const char* typeName() const override { return "LevelComp"; }

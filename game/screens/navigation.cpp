@@ -20,6 +20,9 @@ engine::Scene* CreateLevelScene() {
 engine::Scene* CreateResultScene() {
     return LevelComp::createScene();
 }
+void PrepareResultScene() {
+    LevelComp::PrepareAhead();
+}
 engine::Scene* CreateShopScene() {
     return ShopScreen::createScene();
 }

@@ -11,6 +11,9 @@ engine::Scene* CreateMainScene();      // MainScreen
 engine::Scene* CreateLevelScene();     // LevelScreen: mode and stake selection
 engine::Scene* CreateTableScene();     // PlayArea: the card table
 engine::Scene* CreateResultScene();    // LevelComp: the game result popup
+// Once the game is decided, while its last trick is still shown: the result popup's large
+// picture starts decoding, so the popup's first frame does not wait for it.
+void PrepareResultScene();
 engine::Scene* CreateShopScene();      // ShopScreen: the coin store
 engine::Scene* CreateProfileScene();   // Profile
 engine::Scene* CreateTutorialScene();  // Tutorial

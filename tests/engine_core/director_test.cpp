@@ -3,6 +3,8 @@
 #include "core_fixture.h"
 #include "engine/core/action.h"
 #include "engine/core/renderer.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture.h"
 
 namespace engine::testing {
 namespace {
@@ -226,6 +228,75 @@ TEST_F(DirectorTest, TellsTheRendererWhenAScreenHasClosed) {
         for (int i = 0; i < 20; ++i) frame();
         EXPECT_EQ(renderer.closed, c.afterFade);
         Director::shared().setRenderer(nullptr);
+    }
+}
+
+// A renderer that readies pictures ahead is handed, at each frame of a fade's first half (the
+// screen before still drawn), the next screen's frame as it will first show; once the fade is
+// half over it draws that screen itself. One that does not prepare ahead is never asked, nor
+// asked for pictures by name.
+TEST_F(DirectorTest, HandsTheNextScreenToARendererThatPreparesAheadDuringTheFadesFirstHalf) {
+    struct Preparing : Renderer {
+        bool prepares = false;
+        const Texture* oldPicture = nullptr;
+        int oldFrames = 0, nextFrames = 0, prepared = 0, preparedWithNext = 0, pictures = 0;
+        const Texture* nextPicture = nullptr;
+        bool preparesAhead() const override { return prepares; }
+        void prepareFrame(const RenderQueue& next, Size) override {
+            ++prepared;
+            for (const DrawCommand& c : next.commands)
+                if (c.texture == nextPicture) ++preparedWithNext;
+        }
+        void preparePicture(const Texture&) override { ++pictures; }
+        void render(const RenderQueue& q, Size) override {
+            for (const DrawCommand& c : q.commands) {
+                if (c.texture == oldPicture) ++oldFrames;
+                if (c.texture == nextPicture) ++nextFrames;
+            }
+        }
+        FrameStats lastFrame() const override { return {}; }
+    };
+    for (bool prepares : {true, false}) {
+        SCOPED_TRACE(prepares ? "prepares ahead" : "does not prepare");
+        Director::shared().reset();
+        Preparing renderer;
+        renderer.prepares = prepares;
+        Director::shared().setRenderer(&renderer);
+        auto picture = [](const char* name) {
+            Sprite* s = Sprite::create();
+            s->setTexture(
+                TextureCache::shared().add(name, 4, 4, std::vector<std::uint8_t>(64, 255)));
+            s->setPosition(50, 50);
+            return s;
+        };
+        Made a = makeScreen();
+        Sprite* old = picture("old");
+        a.scene->addChild(old);
+        renderer.oldPicture = old->getTexture();
+        Director::shared().runWithScene(a.scene);
+        frame();
+        Director::shared().drawFrame();
+        Made b = makeScreen();
+        Sprite* next = picture("next");
+        b.scene->addChild(next);
+        renderer.nextPicture = next->getTexture();
+        Director::shared().preparePicture("next");
+        Director::shared().pushScene(b.scene, 0.25f);
+        renderer.oldFrames = 0;
+        int fadeFrames = 0;
+        for (; fadeFrames < 30 && (fadeFrames == 0 || Director::shared().isInTransition());
+             ++fadeFrames) {
+            frame();
+            Director::shared().drawFrame();
+        }
+        EXPECT_GT(renderer.oldFrames, 0);
+        EXPECT_GT(renderer.nextFrames, 0);
+        EXPECT_EQ(renderer.oldFrames + renderer.nextFrames, fadeFrames);
+        EXPECT_EQ(renderer.prepared, prepares ? renderer.oldFrames : 0);
+        EXPECT_EQ(renderer.preparedWithNext, renderer.prepared);
+        EXPECT_EQ(renderer.pictures, prepares ? 1 : 0);
+        Director::shared().setRenderer(nullptr);
+        TextureCache::shared().clear();
     }
 }
 

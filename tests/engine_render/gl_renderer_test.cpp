@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
@@ -535,6 +537,101 @@ TEST_F(GlRendererTest, PicturesLikelyToShowSoonAreDecodedAheadAndDrawTheSame) {
             root->release();
         }
     }
+    TextureCache::shared().clear();
+}
+
+// While a fade's first half still shows the screen before, the next screen's pictures go up
+// ahead: atlas pictures a few a frame, in the order its first frame would place them, and a
+// large picture in bands of rows. That first frame then uploads nothing and draws exactly what
+// it draws without them; one that comes before all is up sends the rest first and draws the
+// same. A popup waiting at scale 0 is only decoded. A picture asked for by name before its
+// screen is built stays decoded for it past the renderer's collections.
+TEST_F(GlRendererTest, TheNextScreenGoesUpAheadAndItsFirstFrameDrawsTheSame) {
+    struct Case {
+        const char* name;
+        bool byName;      // the large picture asked for before the fade
+        bool untilAllUp;  // else the next screen shows after one frame of the fade
+    };
+    const Case cases[] = {
+        {"a fade long enough for all of it", false, true},
+        {"the large picture asked for by name first", true, true},
+        {"shown after the fade's first frame", false, false},
+        {"asked for by name, shown after one frame", true, false},
+    };
+    GlRenderer::Options small;
+    small.pageSize = 128;  // pictures over 64 pixels get a texture of their own
+    testing_support::TempDir dir;
+    auto v = [](int n) { return static_cast<std::uint8_t>(n % 256); };
+    auto shaded = [&](const char* file, int w, int h, int k) {
+        Image im{w, h, {}};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                im.rgba.insert(im.rgba.end(), {v(x * k), v(y * 3 + k), 90, v(x * 29 + y * 13)});
+        ASSERT_TRUE(encodePng(im, dir.file(file)));
+    };
+    shaded("big.png", 1200, 1000, 3);  // 4.8 MB: more than one band
+    shaded("small.png", 40, 30, 5);
+    shaded("popup.png", 30, 30, 7);
+    const Ptr<Texture> current = solid("current", 20, 20, kGreen);
+    const Ptr<Texture> label = solid("label", 24, 12, kWhite);
+    Node* before = Node::create();
+    before->retain();
+    put(before, current, 30, 30);
+    // The next screen: a large picture, an atlas picture file, pixels in memory (a label's)
+    // and a popup waiting at scale 0.
+    auto nextScreen = [&] {
+        Node* root = Node::create();
+        root->retain();
+        put(root, TextureCache::shared().get(dir.file("big.png")), 128, 96)->setScale(0.2f);
+        put(root, TextureCache::shared().get(dir.file("small.png")), 60, 140)->setScale(1.5f);
+        put(root, label, 200, 40);
+        put(root, TextureCache::shared().get(dir.file("popup.png")), 128, 96)->setScale(0);
+        return root;
+    };
+    auto queueOf = [](Node* root) {
+        RenderQueue q;
+        root->visit(q, Affine::identity());
+        return q;
+    };
+    makeRenderer(small);
+    TextureCache::shared().clear();
+    shoot(before);
+    Node* plain = nextScreen();
+    const Image expected = shoot(plain);  // each picture decoded when first shown
+    const std::size_t uploadsShown = renderer->atlasStats().uploads;
+    plain->release();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRenderer(small);
+        TextureCache::shared().clear();
+        shoot(before);
+        const Texture* big = TextureCache::shared().get(dir.file("big.png"));
+        if (c.byName) {
+            renderer->preparePicture(*big);
+            // Past a collection (every 60 frames), the picture no node holds yet stays decoded.
+            for (int i = 0; i < 70; ++i) renderer->render(queueOf(before), design);
+            EXPECT_TRUE(big->decodingAhead());
+        }
+        Node* next = nextScreen();
+        const Texture* popup = TextureCache::shared().get(dir.file("popup.png"));
+        const RenderQueue ahead = queueOf(next), old = queueOf(before);
+        renderer->prepareFrame(ahead, design);
+        renderer->render(old, design);
+        for (int i = 0; c.untilAllUp && i < 5000 && renderer->atlasStats().uploads < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            renderer->prepareFrame(ahead, design);
+            renderer->render(old, design);
+        }
+        const std::size_t uploadsAhead = renderer->atlasStats().uploads;
+        EXPECT_EQ(shoot(next).rgba, expected.rgba);
+        EXPECT_EQ(renderer->atlasStats().uploads, uploadsShown) << "each picture once";
+        if (c.untilAllUp) {
+            EXPECT_EQ(uploadsAhead, uploadsShown) << "all but the popup, before it shows";
+        }
+        EXPECT_TRUE(popup->decodingAhead());
+        next->release();
+    }
+    before->release();
     TextureCache::shared().clear();
 }
 

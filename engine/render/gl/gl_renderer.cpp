@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -67,6 +68,15 @@ constexpr std::uint64_t kClosedScreenIdleFrames = 300;
 // The staging buffer is kept between uploads up to this size; a larger one (a background's)
 // is let go after its upload.
 constexpr std::size_t kKeptStagingBytes = std::size_t{4} << 20;
+// What a frame uploads ahead for the next screen (each well under a millisecond with the
+// software driver): a band of a large picture, and atlas pictures, each counted as at least
+// the cost of a small upload.
+constexpr std::size_t kBandBytes = std::size_t{4} << 20;
+constexpr std::size_t kAheadAtlasBytes = std::size_t{1} << 20;
+constexpr std::size_t kSmallUploadBytes = std::size_t{128} << 10;
+// How long a picture asked for by name stays decoded waiting for its screen (30 s at 60 frames
+// a second; the last trick's view may hold the table's clock meanwhile).
+constexpr std::uint64_t kKeptAheadFrames = 1800;
 
 // After a closed screen's pictures are given back, the frames until the heap they took is handed
 // back to the system: by then the driver has finished the frames that still drew them.
@@ -156,6 +166,15 @@ void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, std::size_t pixel
         out[i + 2] = premultiply(in[i + 2], a);
         out[i + 3] = a;
     }
+}
+
+// A command of which some quad covers something on screen.
+bool anyQuadShown(const RenderQueue& queue, const DrawCommand& cmd, Size designSize) {
+    std::size_t end = std::min(static_cast<std::size_t>(cmd.firstQuad + cmd.quadCount) * 4,
+                               queue.vertices.size());
+    for (std::size_t q = static_cast<std::size_t>(cmd.firstQuad) * 4; q + 4 <= end; q += 4)
+        if (!coversNothing(&queue.vertices[q], designSize)) return true;
+    return false;
 }
 
 GLuint compile(const gl::Api& gl, GLenum type, const char* source, std::string* error) {
@@ -387,6 +406,127 @@ void GlRenderer::prepare(const Node& screen) {
     for (const Node* child : screen.getChildren()) prepare(*child);
 }
 
+void GlRenderer::preparePicture(const Texture& picture) {
+    decodeAhead(&picture);
+    if (picture.decodingAhead())
+        kept_.push_back({Ptr<Texture>(const_cast<Texture*>(&picture)), frame_ + kKeptAheadFrames});
+}
+
+void GlRenderer::prepareFrame(const RenderQueue& next, Size designSize) {
+    // What the next screen shows first, in its draw order. What it leaves out (popups waiting
+    // at scale 0) is only decoded ahead, as a frame does.
+    upcoming_.clear();
+    for (const DrawCommand& cmd : next.commands) {
+        const Texture* t = cmd.texture;
+        if (cmd.kind != DrawCommand::Kind::Quads || !t || t->width() <= 0 || t->height() <= 0)
+            continue;
+        decodeAhead(t);
+        if (anyQuadShown(next, cmd, designSize) &&
+            std::find(upcoming_.begin(), upcoming_.end(), t) == upcoming_.end())
+            upcoming_.push_back(t);
+    }
+    // Then what is decoded goes up, a little a frame: a large picture in bands, one at a time
+    // (not in a fade's first frame, which has drawn the next screen's labels besides), and atlas
+    // pictures in the order its first frame would place them, so that each lands where it would
+    // have, up to the first one still decoding.
+    const bool fadeBegins = preparedFor_ != frame_;
+    preparedFor_ = frame_ + 1;
+    if (banded_) uploadBand(kBandBytes);
+    std::size_t spent = 0;
+    // (A closed screen's pictures are given back in the coming frame, their pages packed anew:
+    // the atlas pictures wait for that too.)
+    bool atlasInOrder = !screenClosed_;
+    for (const Texture* t : upcoming_) {
+        Slot* slot = slotOf(t);
+        if (slot && (slot->version == t->version() || banding(slot))) continue;
+        if (!isAtlasPicture(*t)) {
+            const std::size_t bytes =
+                static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4;
+            if (!fadeBegins && !slot && !banded_ && t->decodedAhead() &&
+                ownBytes_ + bytes <= options_.maxOwnTextureBytes)
+                startBands(*t);
+            continue;
+        }
+        if (!atlasInOrder || spent >= kAheadAtlasBytes) continue;
+        if (!t->hasPixels() && !t->isFlat() && !t->decodedAhead()) {
+            atlasInOrder = false;  // still decoding
+            continue;
+        }
+        if (slot) {  // a label with new text, in its place if it fits there
+            if (!fitsIn(*slot, *t) || !uploadInto(*slot, *t)) {
+                atlasInOrder = false;
+                continue;
+            }
+        } else if (!(slot = allocate(*t, true))) {
+            atlasInOrder = false;
+            continue;
+        }
+        t->releasePixels();
+        slot->lastUsed = frame_;
+        spent += std::max(static_cast<std::size_t>(pixelWidth(*t)) *
+                              static_cast<std::size_t>(pixelHeight(*t)) * 4,
+                          kSmallUploadBytes);
+    }
+}
+
+bool GlRenderer::isAtlasPicture(const Texture& texture) const {
+    return pixelWidth(texture) <= options_.ownTextureSide &&
+           pixelHeight(texture) <= options_.ownTextureSide;
+}
+
+bool GlRenderer::fitsIn(const Slot& slot, const Texture& texture) const {
+    return slot.page < 0 || (pixelWidth(texture) + 2 * kBorder <= slot.area.width &&
+                             pixelHeight(texture) + 2 * kBorder <= slot.area.height);
+}
+
+void GlRenderer::startBands(const Texture& texture) {
+    std::optional<Image> ready = texture.takePrepared();  // decoded: no wait
+    if (!ready) return;  // (its frame decodes it again and says what went wrong)
+    Slot slot;
+    slot.owner = &texture;
+    slot.hold = Ptr<Texture>(const_cast<Texture*>(&texture));
+    slot.alive = true;
+    slot.lastUsed = frame_;
+    slot.bytes = ready->rgba.size();
+    ownBytes_ += slot.bytes;
+    gl_.GenTextures(1, &slot.texture);
+    gl_.BindTexture(GL_TEXTURE_2D, slot.texture);
+    boundTexture_ = slot.texture;
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ready->width, ready->height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    slots_.push_back(slot);
+    texture.rendererHandle =
+        (static_cast<std::uint64_t>(epoch_) << 32) | static_cast<std::uint64_t>(slots_.size());
+    banded_ = Banded{slots_.size() - 1, std::move(*ready), 0};
+    uploadBand(kBandBytes);
+}
+
+void GlRenderer::uploadBand(std::size_t maxBytes) {
+    Banded& band = *banded_;
+    Slot& slot = slots_[band.slot];
+    const int w = band.pixels.width, h = band.pixels.height;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    const int rows = static_cast<int>(std::clamp<std::size_t>(
+        maxBytes / rowBytes, 1, static_cast<std::size_t>(h - band.nextRow)));
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.BindTexture(GL_TEXTURE_2D, slot.texture);
+    boundTexture_ = slot.texture;
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, band.nextRow, w, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                      band.pixels.rgba.data() + static_cast<std::size_t>(band.nextRow) * rowBytes);
+    band.nextRow += rows;
+    slot.lastUsed = std::max(slot.lastUsed, frame_);
+    if (band.nextRow >= h) {
+        slot.version = slot.owner->version();
+        slot.owner->rendererVersion = slot.version;
+        ++uploads_;
+        banded_.reset();
+    }
+}
+
 void GlRenderer::setViewport(int widthPixels, int heightPixels) {
     viewportW_ = std::max(0, widthPixels);
     viewportH_ = std::max(0, heightPixels);
@@ -424,7 +564,7 @@ GlRenderer::Slot* GlRenderer::slotOf(const Texture* texture) {
 void GlRenderer::decodeAhead(const Texture* texture) {
     if (!texture || texture->hasPixels()) return;
     const Slot* slot = slotOf(texture);
-    if (slot && slot->version == texture->version()) return;  // on the GPU already
+    if (slot && (slot->version == texture->version() || banding(slot))) return;  // on the GPU
     if (texture->decodingAhead()) return;
     // A picture that will have a texture of its own is also premultiplied on the worker, so its
     // upload is one copy; an atlas picture is copied into its place with its border anyway.
@@ -444,6 +584,8 @@ void GlRenderer::decodeAhead(const Texture* texture) {
 GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return nullptr;
     Slot* slot = slotOf(texture);
+    // Shown before its bands are all up: the rest goes up now.
+    if (banding(slot)) uploadBand(std::numeric_limits<std::size_t>::max());
     if (slot && slot->version == texture->version()) {
         slot->lastUsed = frame_;
         return slot;
@@ -457,9 +599,7 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
         return nullptr;
     if (slot) {
         // A label drew new text: reuse the place if the new pixels fit, else move.
-        bool fits = slot->page < 0 || (pixelWidth(*texture) + 2 * kBorder <= slot->area.width &&
-                                       pixelHeight(*texture) + 2 * kBorder <= slot->area.height);
-        if (!fits) {
+        if (!fitsIn(*slot, *texture)) {
             dropSlot(*slot);
             slot = nullptr;
         } else if (!uploadInto(*slot, *texture)) {
@@ -480,7 +620,7 @@ GlRenderer::Slot* GlRenderer::resident(const Texture* texture, bool* full) {
     return slot;
 }
 
-GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
+GlRenderer::Slot* GlRenderer::allocate(const Texture& texture, bool ahead) {
     int w = pixelWidth(texture), h = pixelHeight(texture);
     Slot slot;
     slot.owner = &texture;
@@ -496,6 +636,7 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture) {
         std::size_t page = 0;
         for (; page < pages_.size() && !rect; ++page)
             rect = pages_[page].packer.insert(w + 2 * kBorder, h + 2 * kBorder);
+        if (!rect && ahead) return nullptr;  // left to the frame that shows it
         if (!rect) {
             // Before opening another page: if much of the pages is held by pictures gone out
             // of use (labels of closed screens), start the atlas over instead, so a screen's
@@ -793,6 +934,7 @@ bool GlRenderer::uploadFlat(Slot& slot, const Texture& texture) {
 }
 
 void GlRenderer::resetAtlas() {
+    banded_.reset();
     for (Slot& s : slots_)
         if (s.alive && s.page < 0) gl_.DeleteTextures(1, &s.texture);
     slots_.clear();
@@ -807,6 +949,7 @@ void GlRenderer::resetAtlas() {
 
 void GlRenderer::dropSlot(Slot& s) {
     if (!s.alive) return;
+    if (banding(&s)) banded_.reset();
     if (s.page < 0) {
         gl_.DeleteTextures(1, &s.texture);
         if (boundTexture_ == s.texture) boundTexture_ = 0;
@@ -838,6 +981,9 @@ void GlRenderer::collectGarbage(bool closedNow) {
             gaveBack = true;
         }
     }
+    // A picture asked for by name is held for its screen until it has shown or waited long.
+    std::erase_if(kept_,
+                  [&](const Kept& k) { return frame_ >= k.until || !k.picture->decodingAhead(); });
     // A picture decoded ahead for a screen that has closed before showing it lets its pixels
     // go; one that has shown (or was taken back) needs no watching any more.
     std::erase_if(decodingAhead_, [&](const Ptr<Texture>& t) {
@@ -877,14 +1023,8 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     shown_.assign(queue.commands.size(), 0);
     for (std::size_t i = 0; i < queue.commands.size(); ++i) {
         const DrawCommand& cmd = queue.commands[i];
-        if (cmd.kind != DrawCommand::Kind::Quads) continue;
-        std::size_t end = std::min(static_cast<std::size_t>(cmd.firstQuad + cmd.quadCount) * 4,
-                                   queue.vertices.size());
-        for (std::size_t q = static_cast<std::size_t>(cmd.firstQuad) * 4; q + 4 <= end; q += 4)
-            if (!coversNothing(&queue.vertices[q], designSize)) {
-                shown_[i] = 1;
-                break;
-            }
+        if (cmd.kind == DrawCommand::Kind::Quads && anyQuadShown(queue, cmd, designSize))
+            shown_[i] = 1;
     }
     decodedThisFrame_ = false;
     for (int attempt = 0; attempt < 2; ++attempt) {

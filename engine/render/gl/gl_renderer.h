@@ -9,14 +9,18 @@
 // beside the GPU's. When a screen closes, the pictures no other screen holds are given back in
 // the next frame (a page left half holes is packed anew on the GPU with what stays, back into
 // its lower half when that is enough), and soon after the heap they took goes back to the
-// system. A frame's quads go to the GPU in one vertex buffer and
-// are drawn with one call per run of the same page and blend mode. Clipping nodes write the
-// stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
-// clip raises the stencil level by one, so clips inside clips only draw where all agree.
+// system. While a fade's first half still shows the screen before, the next screen's pictures
+// are uploaded ahead, a few a frame and a large one in bands of rows, each where its first
+// frame would have put it, so that frame uploads little. A frame's quads go to the GPU in one
+// vertex buffer and are drawn with one call per run of the same page and blend mode. Clipping
+// nodes write the stencil buffer: their stencil quads are alpha-tested in the fragment shader
+// and each nested clip raises the stencil level by one, so clips inside clips only draw where
+// all agree.
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,6 +70,9 @@ class GlRenderer : public Renderer {
     void screenClosed() override { screenClosed_ = true; }
     // Has the pictures of the screen's sprites decoded ahead (engine/core/texture.h).
     void prepare(const Node& screen) override;
+    bool preparesAhead() const override { return true; }
+    void prepareFrame(const RenderQueue& next, Size designSize) override;
+    void preparePicture(const Texture& picture) override;
     AtlasStats atlasStats() const;
     // Waits until the context has drawn everything sent to it.
     void finish() { gl_.Finish(); }
@@ -116,7 +123,19 @@ class GlRenderer : public Renderer {
     Slot* resident(const Texture* texture, bool* full);
     bool uploadInto(Slot& slot, const Texture& texture);
     bool uploadFlat(Slot& slot, const Texture& texture);
-    Slot* allocate(const Texture& texture);
+    // A place for the picture, uploaded. `ahead` (for a screen not shown yet): only where it
+    // fits now, never opening a page nor starting the atlas over (its frame does that).
+    Slot* allocate(const Texture& texture, bool ahead = false);
+    // Starts uploading a large picture decoded ahead, in bands.
+    void startBands(const Texture& texture);
+    // The next rows (up to maxBytes, at least one) of the large picture being uploaded ahead.
+    void uploadBand(std::size_t maxBytes);
+    // The picture's new pixels fit the slot's place (a label's new text often does).
+    bool fitsIn(const Slot& slot, const Texture& texture) const;
+    bool isAtlasPicture(const Texture& texture) const;
+    bool banding(const Slot* slot) const {
+        return slot && banded_ && &slots_[banded_->slot] == slot;
+    }
     GLuint makePageTexture(int rows);
     void placeInPage(Slot& slot);
     // Doubles the rows of the page's texture until it holds rowsNeeded (at most the whole
@@ -175,6 +194,22 @@ class GlRenderer : public Renderer {
     std::uint64_t trimAt_ = 0;
     std::vector<std::uint8_t> staging_;
     std::vector<Ptr<Texture>> decodingAhead_;  // asked for ahead, not yet shown
+    // Asked for by name before their screen exists: kept decoded until this frame.
+    struct Kept {
+        Ptr<Texture> picture;
+        std::uint64_t until = 0;
+    };
+    std::vector<Kept> kept_;
+    // A large picture of the next screen uploaded ahead a band of rows a frame; its slot is
+    // drawn only once whole (a frame that needs it sooner uploads the rest at once).
+    struct Banded {
+        std::size_t slot = 0;  // in slots_
+        Image pixels;          // premultiplied
+        int nextRow = 0;
+    };
+    std::optional<Banded> banded_;
+    std::vector<const Texture*> upcoming_;  // the next screen's shown pictures, per call
+    std::uint64_t preparedFor_ = 0;         // the frame the last prepareFrame() came before
 
     // Per frame.
     std::uint64_t frame_ = 0;
