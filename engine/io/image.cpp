@@ -186,6 +186,13 @@ Plain decodePlainPng(std::span<const std::uint8_t> bytes, const RowTarget& targe
 
     if (target.begin && !target.begin(static_cast<int>(width), static_cast<int>(height), channels == 3))
         return Plain::Refused;
+    if (channels == 4 && target.whole) {
+        // The rows closed up in place (each moves towards the front, past its filter byte).
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::memmove(raw.get() + y * rowBytes, raw.get() + y * (rowBytes + 1) + 1, rowBytes);
+        target.whole(raw.get());
+        return Plain::Decoded;
+    }
     const std::size_t stride = target.rowStride ? target.rowStride : std::size_t{width} * 4;
     std::uint8_t* first = target.rows(0, static_cast<int>(height));
     for (std::uint32_t y = 0; y < height; ++y) {

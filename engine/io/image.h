@@ -48,11 +48,15 @@ std::optional<Image> decodeImageFile(const std::string& path, const ImageLimits&
 // says where row `first` goes (the others follow rowStride bytes apart, 4 bytes a pixel), and
 // written() hears when they are in. A PNG comes in one piece, a JPEG in bands of a few rows.
 // False and *error as decodeImage(); rows written before a fault stay as they were written.
+// A decoder that ends with the whole picture in memory of its own, rows width * 4 bytes apart
+// (the usual RGBA PNG), hands that to whole() when there is one, in place of rows() and
+// written(): the target may change the pixels there (premultiply them) until it returns.
 struct RowTarget {
     std::function<bool(int width, int height, bool opaque)> begin;  // may be empty
     std::function<std::uint8_t*(int first, int count)> rows;
     std::function<void(int first, int count)> written;  // may be empty
     std::size_t rowStride = 0;                          // 0: width * 4
+    std::function<void(std::uint8_t* pixels)> whole;    // may be empty
 };
 bool decodeImageInto(std::span<const std::uint8_t> bytes, const RowTarget& target,
                      const ImageLimits& limits = {}, std::string* error = nullptr);

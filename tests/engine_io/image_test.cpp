@@ -532,6 +532,46 @@ TEST(Image, EveryKindOfPngDecodesAsLibpngReadsIt) {
     }
 }
 
+// A target that takes the whole picture gets an RGBA PNG's pixels in the decoder's own memory,
+// as decodeImage gives them, in place of rows; pictures that are not decoded whole in memory
+// (RGB PNGs, JPEGs) still come row by row, and a refused one reaches neither.
+TEST(Image, APngDecodedWholeIsHandedOverInPlaceOfRows) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"rgba png", writePng(37, 21, {}), true},
+        {"rgb png", writePng(37, 21, {PNG_COLOR_TYPE_RGB}), false},
+        {"jpeg", twoColourJpeg(40, 70), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expected = decodeImage(c.bytes);
+        ASSERT_TRUE(expected);
+        const std::size_t bytes = expected->rgba.size();
+        std::vector<std::uint8_t> viaRows(bytes), viaWhole;
+        int wholes = 0;
+        RowTarget target;
+        target.rows = [&](int first, int) {
+            return viaRows.data() + static_cast<std::size_t>(first) * expected->width * 4;
+        };
+        target.whole = [&](std::uint8_t* pixels) {
+            ++wholes;
+            viaWhole.assign(pixels, pixels + bytes);
+        };
+        ASSERT_TRUE(decodeImageInto(c.bytes, target));
+        EXPECT_EQ(wholes, c.whole ? 1 : 0);
+        EXPECT_EQ(c.whole ? viaWhole : viaRows, expected->rgba);
+
+        target.begin = [](int, int, bool) { return false; };
+        wholes = 0;
+        EXPECT_FALSE(decodeImageInto(c.bytes, target));
+        EXPECT_EQ(wholes, 0);
+    }
+}
+
 TEST(Image, FileErrorsNameThePath) {
     TempDir dir;
     dir.write("bad.png", "not a picture");

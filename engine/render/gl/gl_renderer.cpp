@@ -801,8 +801,9 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
     const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
     if (slot.page < 0) {
         // A picture file not in memory is decoded straight into the upload: a JPEG band by
-        // band (into a texture made empty first), a PNG at once into the staging buffer, so no
-        // decoded copy of a large picture is made besides the GPU's.
+        // band (into a texture made empty first), a PNG at once into the staging buffer or, one
+        // the decoder has whole in its own memory, from there, so no decoded copy of a large
+        // picture is made besides the GPU's.
         // One decoded and premultiplied ahead on the worker is uploaded as it is.
         bool streamed = false;
         if (std::optional<Image> ready = texture.takePrepared()) {
@@ -815,6 +816,13 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
             band.rows = [&](int, int count) {
                 staging_.resize(rowBytes * static_cast<std::size_t>(count));
                 return staging_.data();
+            };
+            // A PNG decoded whole in memory of its own is premultiplied and uploaded there.
+            band.whole = [&](std::uint8_t* px) {
+                if (!texture.isOpaque())
+                    premultiplyRow(px, px,
+                                   static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+                gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
             };
             band.written = [&](int first, int count) {
                 std::uint8_t* px = staging_.data();
