@@ -396,9 +396,9 @@ TEST(SettingsStore, UnwritableFolderFailsTheFlushWithOneLine) {
 TEST(SettingsStore, BackgroundSaveIsOnDiskBeforeTheNextSaveAndAtTheEnd) {
     TempDir dir;
     const std::string path = dir.file("store");
+    int writes = 0;  // outlives the store, whose end may still hear a write
     {
         SettingsStore s(path);
-        int writes = 0;
         s.setWrittenListener([&] { ++writes; });
         s.setInt("coins", 1);
         s.flushInBackground();
@@ -414,6 +414,7 @@ TEST(SettingsStore, BackgroundSaveIsOnDiskBeforeTheNextSaveAndAtTheEnd) {
         s.flush();
         batch.closeInBackground();
     }
+    EXPECT_EQ(writes, 3);
     EXPECT_EQ(SettingsStore(path).getInt("coins"), 3);
 
     SettingsStore unwritable(dir.file("no/such/folder/store"));
