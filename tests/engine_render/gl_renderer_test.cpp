@@ -830,37 +830,38 @@ TEST_F(GlRendererTest, PageGrowsWhenAPictureNeedsRowsItDoesNotHoldAndKeepsWhatIt
 }
 
 // A closed screen's pictures leave holes in the page: the page is packed anew with what stays,
-// copied on the GPU (nothing uploaded again), back into its lower half when that is enough, and
-// the next screen's pictures go into the room that made.
+// copied on the GPU (nothing uploaded again), into as few rows as that needs (a quarter of the
+// page, doubling), and the next screen's pictures go into the room that made.
 TEST_F(GlRendererTest, AClosedScreensHolesArePackedAwayAndAGrownPageShrinksBack) {
     GlRenderer::Options small;
     small.pageSize = 128;
     small.maxPages = 1;
     small.ownTextureSide = 100;
-    const std::size_t half = 128 * 64 * 4, whole = 128 * 128 * 4;
+    const std::size_t quarter = 128 * 32 * 4, half = 128 * 64 * 4, whole = 128 * 128 * 4;
     struct Case {
         const char* name;
-        bool tallStays;  // else the small one stays; the 40 x 90 one always makes the page grow
+        int stays;  // of the three below; the 40 x 90 one makes the page grow to all its rows
         std::size_t bytesAfter;
     };
     const Case cases[] = {
-        {"what stays fits the lower half", false, half},
-        {"what stays needs the whole page", true, whole},
+        {"what stays fits a quarter of the page", 0, quarter},
+        {"what stays needs half of it", 1, half},
+        {"what stays needs all of it", 2, whole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeRenderer(small);
         Node* root = Node::create();
         root->retain();
-        Sprite* small20 = put(root, shaded("small", 40, 20, 10), 40, 30);
-        Sprite* wide = put(root, shaded("wide", 60, 50, 30), 120, 60);
-        Sprite* tall = put(root, shaded("tall", 40, 90, 60), 200, 96);
+        Sprite* shown[] = {put(root, shaded("small", 40, 20, 10), 40, 30),
+                           put(root, shaded("wide", 60, 50, 30), 120, 60),
+                           put(root, shaded("tall", 40, 90, 60), 200, 96)};
         Image before = shoot(root);
         ASSERT_EQ(renderer->atlasStats().bytes, whole);
         const std::size_t uploads = renderer->atlasStats().uploads;
 
-        Sprite* stays = c.tallStays ? tall : small20;
-        for (Sprite* s : {small20, wide, tall})
+        Sprite* stays = shown[c.stays];
+        for (Sprite* s : shown)
             if (s != stays) root->removeChild(s);  // its screen closed: nothing else holds it
         AutoreleasePool::shared().drain();
         renderer->screenClosed();
@@ -874,10 +875,10 @@ TEST_F(GlRendererTest, AClosedScreensHolesArePackedAwayAndAGrownPageShrinksBack)
             for (float x = p.x - s.width / 2 + 1; x < p.x + s.width / 2 - 1; ++x)
                 ASSERT_TRUE(near(at(after, x, y), at(before, x, y), 0)) << x << "," << y;
 
-        put(root, shaded("next", 60, 50, 90), 120, 140);
+        put(root, shaded("next", 40, 20, 90), 120, 150);
         Image next = shoot(root);
         EXPECT_EQ(renderer->atlasStats().bytes, c.bytesAfter) << "the next screen's picture goes low";
-        EXPECT_TRUE(near(at(next, 120, 140), {static_cast<std::uint8_t>(30 * 4 + 90), 25 * 4, 270 - 256, 255}, 6));
+        EXPECT_TRUE(near(at(next, 120, 150), {static_cast<std::uint8_t>(20 * 4 + 90), 10 * 4, 270 - 256, 255}, 6));
         root->release();
     }
 }

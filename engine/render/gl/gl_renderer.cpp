@@ -650,7 +650,7 @@ GlRenderer::Slot* GlRenderer::allocate(const Texture& texture, bool ahead) {
             if (mayStartOver_ && total > 0 && dead * 3 >= total) return nullptr;
             if (static_cast<int>(pages_.size()) >= options_.maxPages) return nullptr;
             Page p{0, SkylinePacker(options_.pageSize, options_.pageSize)};
-            p.rows = gl_.framebuffers ? std::max(1, options_.pageSize / 4) : options_.pageSize;
+            p.rows = firstPageRows();
             p.texture = makePageTexture(p.rows);
             pages_.push_back(std::move(p));
             page = pages_.size();
@@ -732,8 +732,12 @@ void GlRenderer::compactPage(std::size_t index) {
         copies.push_back({s->area.x, s->area.y, rect->x, rect->y, rect->width, rect->height});
         top = std::max(top, rect->y + rect->height);
     }
+    // As few rows as they need, doubling from a new page's as a growing page does.
+    int rows = firstPageRows();
+    while (rows < top && rows < options_.pageSize) rows *= 2;
+    rows = std::min(rows, options_.pageSize);
+    if (rows > page.rows) return;  // (in this order they need more rows than now: left as they are)
     const GLuint old = page.texture;
-    const int rows = top <= options_.pageSize / 2 ? options_.pageSize / 2 : options_.pageSize;
     const GLuint packed = makePageTexture(rows);
     if (!copyRects(old, copies)) {
         gl_.DeleteTextures(1, &packed);
@@ -1003,7 +1007,7 @@ void GlRenderer::collectGarbage(bool closedNow) {
     // A closed screen's pictures leave holes in their page that its packer never fills again:
     // a page that is half holes or more is packed anew with what is still in use (copied
     // across on the GPU, nothing decoded again), so the next screen's pictures go low in it
-    // and a page that had grown to the whole page goes back to its lower half.
+    // and a page that had grown goes back to as few rows as what stays needs.
     if (closedNow && gaveBack)
         for (std::size_t p = 0; p < pages_.size(); ++p) compactPage(p);
     // Pages at the end holding nothing in use are given back whole (earlier pages keep their

@@ -7,16 +7,16 @@
 // pixel. A picture file is decoded straight into what is uploaded (a large JPEG band by band),
 // and one whose pixels were in memory lets them go once on the GPU, so no decoded copy stays
 // beside the GPU's. When a screen closes, the pictures no other screen holds are given back in
-// the next frame (a page left half holes is packed anew on the GPU with what stays, back into
-// its lower half when that is enough), and soon after the heap they took goes back to the
-// system. While a fade's first half still shows the screen before, the next screen's pictures
-// are uploaded ahead, a few a frame and a large one in bands of rows, each where its first
-// frame would have put it, so that frame uploads little. A frame's quads go to the GPU in one
-// vertex buffer and are drawn with one call per run of the same page and blend mode. Clipping
-// nodes write the stencil buffer: their stencil quads are alpha-tested in the fragment shader
-// and each nested clip raises the stencil level by one, so clips inside clips only draw where
-// all agree.
+// the next frame (a page left half holes is packed anew on the GPU with what stays, into as
+// few rows as that needs), and soon after the heap they took goes back to the system. While a
+// fade's first half still shows the screen before, the next screen's pictures are uploaded
+// ahead, a few a frame and a large one in bands of rows, each where its first frame would have
+// put it, so that frame uploads little. A frame's quads go to the GPU in one vertex buffer and
+// are drawn with one call per run of the same page and blend mode. Clipping nodes write the
+// stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
+// clip raises the stencil level by one, so clips inside clips only draw where all agree.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -141,8 +141,12 @@ class GlRenderer : public Renderer {
     // Doubles the rows of the page's texture until it holds rowsNeeded (at most the whole
     // page); its pictures are copied across and its slots follow.
     void growPage(std::size_t page, int rowsNeeded);
-    // Packs a page that is mostly holes anew with the pictures still on it, into a texture of
-    // its lower half if they fit there; its slots follow.
+    // The rows of a new page's texture: a quarter of the page where it can grow on the GPU.
+    int firstPageRows() const {
+        return gl_.framebuffers ? std::max(1, options_.pageSize / 4) : options_.pageSize;
+    }
+    // Packs a page that is half holes or more anew with the pictures still on it, into a
+    // texture of as few rows as they need; its slots follow.
     void compactPage(std::size_t page);
     struct CopiedRect {
         int fromX, fromY, toX, toY, width, height;
