@@ -67,7 +67,11 @@ async function waitFor(page, what, test, timeout = 15000) {
   for (;;) {
     const d = await dump(page);
     if (await test(d)) return d;
-    if (Date.now() > end) throw new Failure(`waited in vain for ${what} (on ${d.scene})`);
+    if (Date.now() > end) {
+      const texts = d.nodes.filter((n) => n.shown && n.opacity > 0 && n.text).map((n) => n.text);
+      throw new Failure(`waited in vain for ${what} (on ${d.scene}, showing ` +
+                        `${JSON.stringify(texts.slice(0, 12))})`);
+    }
     await page.waitForTimeout(100);
   }
 }
@@ -199,7 +203,8 @@ const CASES = {
     check(result.scene === 'LevelComp', 'the game did not reach its result');
     const coins = await setting(page, 'TOTALCOINS');
     check(coins !== before, `the coins stayed ${before} after a whole game`);
-    check(await setting(page, 'GAMEPLAYED') === 1, 'the game was not counted');
+    const counted = await setting(page, 'GAMEPLAYED');
+    check(counted === 1, `the game was counted ${counted} times, not once`);
     await saved(page);
     await page.reload();
     await ready(page);
@@ -238,7 +243,8 @@ const CASES = {
     check(await setting(again.page, 'TOTALCOINS') === coins, 'the balance changed with the kill');
     const result = await playWholeGame(player(again.page), {maxSteps: 3000});
     check(result.scene === 'LevelComp', 'the resumed game did not reach its result');
-    check(await setting(again.page, 'GAMEPLAYED') === 1, 'the resumed game was not counted once');
+    const counted = await setting(again.page, 'GAMEPLAYED');
+    check(counted === 1, `the resumed game was counted ${counted} times, not once`);
     check(again.problems.length === 0, 'console errors: ' + again.problems.join(' | '));
   },
 
