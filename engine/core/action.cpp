@@ -52,10 +52,10 @@ Ticks InstantAction::step(Ticks dt) {
 }
 
 void CallFunc::execute() {
-    if (fn_) {
-        auto fn = fn_;  // the callback may destroy this action (e.g. by stopping its target)
-        fn();
-    }
+    if (!fn_) return;
+    // The callback may stop the target and so drop this action: it stays until the call is over.
+    Ptr<Action> keep(this);
+    fn_();
 }
 
 // --- Tweens -----------------------------------------------------------------------------------
@@ -177,6 +177,7 @@ Sequence::Sequence(std::vector<Ptr<Action>> actions) : actions_(std::move(action
 
 Sequence* Sequence::create(std::initializer_list<Action*> actions) {
     std::vector<Ptr<Action>> list;
+    list.reserve(actions.size());
     for (Action* a : actions)
         if (a) list.emplace_back(a);
     return make<Sequence>(std::move(list));
@@ -212,6 +213,7 @@ void Sequence::stop() {
 
 Action* Sequence::clone() const {
     std::vector<Ptr<Action>> list;
+    list.reserve(actions_.size());
     for (const auto& a : actions_) list.emplace_back(a->clone());
     return make<Sequence>(std::move(list));
 }
@@ -232,6 +234,7 @@ Spawn::Spawn(std::vector<Ptr<Action>> actions) : actions_(std::move(actions)) {}
 
 Spawn* Spawn::create(std::initializer_list<Action*> actions) {
     std::vector<Ptr<Action>> list;
+    list.reserve(actions.size());
     for (Action* a : actions)
         if (a) list.emplace_back(a);
     return make<Spawn>(std::move(list));
@@ -272,6 +275,7 @@ void Spawn::stop() {
 
 Action* Spawn::clone() const {
     std::vector<Ptr<Action>> list;
+    list.reserve(actions_.size());
     for (const auto& a : actions_) list.emplace_back(a->clone());
     return make<Spawn>(std::move(list));
 }

@@ -28,7 +28,10 @@ void ActionManager::removeAllFrom(Node* target) {
     auto& list = target->actionList();
     // Stop first: an action in the middle of its step checks the flag when the callback returns.
     for (auto& a : list) a->stop();
-    if (!list.empty()) forgetNextEvent();
+    if (!list.empty()) {
+        forgetNextEvent();
+        emptied_ = true;
+    }
     list.clear();
     if (depth_ == 0) compact();
 }
@@ -41,6 +44,7 @@ void ActionManager::remove(Action* action) {
     Ptr<Action> keep = *it;
     keep->stop();
     list.erase(it);
+    emptied_ = emptied_ || list.empty();
     forgetNextEvent();
 }
 
@@ -51,6 +55,7 @@ void ActionManager::removeByTag(int tag, Node* target) {
             Ptr<Action> keep = *it;
             keep->stop();
             list.erase(it);
+            emptied_ = emptied_ || list.empty();
             forgetNextEvent();
             return;
         }
@@ -87,7 +92,10 @@ void ActionManager::step(Ticks dt) {
             if (action->isDone()) {
                 auto& list = target->actionList();
                 auto it = std::find(list.begin(), list.end(), action);
-                if (it != list.end()) list.erase(it);
+                if (it != list.end()) {
+                    list.erase(it);
+                    emptied_ = emptied_ || list.empty();
+                }
             } else {
                 next = std::min(next, action->untilNextEvent());
             }
@@ -153,6 +161,8 @@ std::size_t ActionManager::runningActionCount() const {
 }
 
 void ActionManager::compact() {
+    if (!emptied_) return;
+    emptied_ = false;
     targets_.erase(std::remove_if(targets_.begin(), targets_.end(),
                                   [](const Ptr<Node>& t) { return t->actionList().empty(); }),
                    targets_.end());
@@ -161,6 +171,7 @@ void ActionManager::compact() {
 void ActionManager::clear() {
     for (auto& t : targets_) t->actionList().clear();
     targets_.clear();
+    emptied_ = false;
     addedInStep_.clear();
     forgetNextEvent();
 }

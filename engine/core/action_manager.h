@@ -35,10 +35,13 @@ class ActionManager {
     void targetRunningChanged() { forgetNextEvent(); }
 
   private:
+    // Lets go of targets left without actions; does nothing unless some list became empty
+    // since it last ran (emptied_), which most steps never see.
     void compact();
     void forgetNextEvent();
     Ticks scanNextEvent() const;
     std::vector<Ptr<Node>> targets_;
+    bool emptied_ = false;
     // The copy of a target's actions that a step walks, kept between steps so stepping
     // allocates nothing (a step made from inside a step takes a fresh one).
     std::vector<Ptr<Action>> snapshot_;

@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -27,6 +28,27 @@ std::uint64_t nextNodeId() {
 std::uint64_t nextArrival() {
     return numbers().nextArrival++;
 }
+
+// The children as they were when a walk over them began (entering, leaving, cleaning up may
+// add or remove some). Most nodes have a few: those stay on the stack, with no allocation.
+class ChildrenAsTheyWere {
+  public:
+    explicit ChildrenAsTheyWere(const std::vector<Node*>& children) : size_(children.size()) {
+        if (size_ <= kOnStack) {
+            std::copy(children.begin(), children.end(), onStack_.begin());
+        } else {
+            onHeap_ = children;
+        }
+    }
+    Node* const* begin() const { return size_ <= kOnStack ? onStack_.data() : onHeap_.data(); }
+    Node* const* end() const { return begin() + size_; }
+
+  private:
+    static constexpr std::size_t kOnStack = 16;
+    std::size_t size_;
+    std::array<Node*, kOnStack> onStack_;
+    std::vector<Node*> onHeap_;
+};
 }  // namespace
 
 Node::Node() : id_(nextNodeId()) {}
@@ -244,7 +266,7 @@ void Node::onEnter() {
     auto& d = Director::shared();
     d.scheduler().resumeTarget(this, d.now());
     if (!actions_.empty()) d.actions().targetRunningChanged();
-    auto children = children_;
+    const ChildrenAsTheyWere children(children_);
     for (Node* c : children)
         if (!c->running_) c->onEnter();
 }
@@ -254,7 +276,7 @@ void Node::onExit() {
     auto& d = Director::shared();
     d.scheduler().pauseTarget(this, d.now());
     if (!actions_.empty()) d.actions().targetRunningChanged();
-    auto children = children_;
+    const ChildrenAsTheyWere children(children_);
     for (Node* c : children)
         if (c->running_) c->onExit();
 }
@@ -264,7 +286,7 @@ void Node::cleanup() {
     auto& d = Director::shared();
     d.scheduler().unscheduleAllFor(this);
     d.events().removeListenersFor(this);
-    auto children = children_;
+    const ChildrenAsTheyWere children(children_);
     for (Node* c : children) c->cleanup();
 }
 
