@@ -173,7 +173,9 @@ Action* EaseAction::clone() const {
 
 // --- Sequence ---------------------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<Ptr<Action>> actions) : actions_(std::move(actions)) {}
+Sequence::Sequence(std::vector<Ptr<Action>> actions) : actions_(std::move(actions)) {
+    settle();
+}
 
 Sequence* Sequence::create(std::initializer_list<Action*> actions) {
     std::vector<Ptr<Action>> list;
@@ -186,17 +188,19 @@ Sequence* Sequence::create(std::initializer_list<Action*> actions) {
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     index_ = 0;
+    settle();
     if (!actions_.empty()) actions_[0]->startWithTarget(target);
 }
 
 Ticks Sequence::step(Ticks dt) {
-    Ptr<Action> keep(this);  // a callback inside may stop and drop this sequence
+    Ptr<Action> keep(this);  // a callback inside may stop and drop this sequence (and its list)
     while (index_ < actions_.size()) {
-        Ptr<Action> current = actions_[index_];
+        Action* current = actions_[index_].get();
         dt = current->step(dt);
         if (stopped_) return 0;
         if (!current->isDone()) return 0;
         ++index_;
+        settle();
         if (index_ < actions_.size()) actions_[index_]->startWithTarget(target_);
     }
     return dt;
@@ -230,7 +234,15 @@ Ticks Sequence::durationTicks() const {
 
 // --- Spawn ------------------------------------------------------------------------------------
 
-Spawn::Spawn(std::vector<Ptr<Action>> actions) : actions_(std::move(actions)) {}
+Spawn::Spawn(std::vector<Ptr<Action>> actions) : actions_(std::move(actions)) {
+    countDone();
+}
+
+void Spawn::countDone() {
+    doneCount_ = static_cast<std::size_t>(
+        std::count_if(actions_.begin(), actions_.end(), [](const auto& a) { return a->isDone(); }));
+    done_ = doneCount_ == actions_.size();
+}
 
 Spawn* Spawn::create(std::initializer_list<Action*> actions) {
     std::vector<Ptr<Action>> list;
@@ -243,22 +255,23 @@ Spawn* Spawn::create(std::initializer_list<Action*> actions) {
 void Spawn::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     for (auto& a : actions_) a->startWithTarget(target);
+    countDone();
 }
 
 Ticks Spawn::step(Ticks dt) {
     Ptr<Action> keep(this);
     Ticks leftover = dt;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        Ptr<Action> a = actions_[i];
+        Action* a = actions_[i].get();
         if (a->isDone()) continue;
         leftover = std::min(leftover, a->step(dt));
+        if (a->isDone()) {
+            ++doneCount_;
+            done_ = doneCount_ == actions_.size();
+        }
         if (stopped_) return 0;
     }
-    return isDone() ? leftover : 0;
-}
-
-bool Spawn::isDone() const {
-    return std::all_of(actions_.begin(), actions_.end(), [](const auto& a) { return a->isDone(); });
+    return done_ ? leftover : 0;
 }
 
 Ticks Spawn::untilNextEvent() const {
@@ -290,25 +303,27 @@ Ticks Spawn::durationTicks() const {
 
 void Repeat::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    done_ = 0;
+    finished_ = 0;
+    done_ = times_ <= 0;
     current_ = prototype_;
     if (times_ > 0) current_->startWithTarget(target);
 }
 
 Ticks Repeat::step(Ticks dt) {
     Ptr<Action> keep(this);
-    while (done_ < times_) {
+    while (finished_ < times_) {
         dt = current_->step(dt);
         if (stopped_) return 0;
         if (!current_->isDone()) return 0;
-        ++done_;
-        if (done_ < times_) current_->startWithTarget(target_);
+        ++finished_;
+        done_ = finished_ >= times_;
+        if (finished_ < times_) current_->startWithTarget(target_);
     }
     return dt;
 }
 
 Ticks Repeat::untilNextEvent() const {
-    return isDone() ? kNever : current_->untilNextEvent();
+    return done_ ? kNever : current_->untilNextEvent();
 }
 
 void Repeat::stop() {

@@ -20,7 +20,8 @@ class Action : public Ref {
     virtual void startWithTarget(Node* target);
     // Advances by dt ticks; returns the ticks left over once the action finished (else 0).
     virtual Ticks step(Ticks dt) = 0;
-    virtual bool isDone() const = 0;
+    // Kept by each kind of action as it starts and steps, so asking costs no call.
+    bool isDone() const { return done_; }
     // Ticks until this action's next discrete moment; kNever when it has none.
     virtual Ticks untilNextEvent() const = 0;
     virtual void stop();
@@ -36,6 +37,7 @@ class Action : public Ref {
   protected:
     Node* target_ = nullptr;  // kept alive by the action manager while the action runs
     bool stopped_ = false;
+    bool done_ = false;
     int tag_ = -1;
 };
 
@@ -45,7 +47,6 @@ class IntervalAction : public Action {
     explicit IntervalAction(float seconds) : duration_(toTicks(seconds)) {}
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const override { return done_; }
     Ticks untilNextEvent() const override { return done_ ? kNever : duration_ - elapsed_; }
     Ticks durationTicks() const override { return duration_; }
     float getDuration() const { return static_cast<float>(toSeconds(duration_)); }
@@ -55,21 +56,18 @@ class IntervalAction : public Action {
   protected:
     Ticks duration_;
     Ticks elapsed_ = 0;
-    bool done_ = false;
 };
 
 // Happens at once, taking no time.
 class InstantAction : public Action {
   public:
     Ticks step(Ticks dt) override;
-    bool isDone() const override { return done_; }
     Ticks untilNextEvent() const override { return done_ ? kNever : 0; }
     Ticks durationTicks() const override { return 0; }
     void startWithTarget(Node* target) override;
 
   protected:
     virtual void execute() = 0;
-    bool done_ = false;
 };
 
 // --- Tweens -------------------------------------------------------------------------------
@@ -315,13 +313,14 @@ class Sequence : public Action {
     static Sequence* create(std::initializer_list<Action*> actions);
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const override { return index_ >= actions_.size(); }
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override;
     Ticks durationTicks() const override;
 
   private:
+    // Done once every action has run (at once for none).
+    void settle() { done_ = index_ >= actions_.size(); }
     std::vector<Ptr<Action>> actions_;
     std::size_t index_ = 0;
 };
@@ -333,24 +332,26 @@ class Spawn : public Action {
     static Spawn* create(std::initializer_list<Action*> actions);
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const override;
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override;
     Ticks durationTicks() const override;
 
   private:
+    // Done when every action in it is: counted as they finish (only its own steps and start
+    // move them), so asking needs no walk over them.
+    void countDone();
     std::vector<Ptr<Action>> actions_;
+    std::size_t doneCount_ = 0;
 };
 
 // The inner action `times` times in a row, restarted each time.
 class Repeat : public Action {
   public:
-    Repeat(Action* inner, int times) : prototype_(inner), times_(times) {}
+    Repeat(Action* inner, int times) : prototype_(inner), times_(times) { done_ = times_ <= 0; }
     static Repeat* create(Action* inner, int times) { return make<Repeat>(inner, times); }
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const override { return done_ >= times_; }
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override { return create(prototype_->clone(), times_); }
@@ -360,7 +361,7 @@ class Repeat : public Action {
     Ptr<Action> prototype_;
     Ptr<Action> current_;
     int times_;
-    int done_ = 0;
+    int finished_ = 0;  // runs of the inner action so far
 };
 
 class RepeatForever : public Action {
@@ -369,8 +370,7 @@ class RepeatForever : public Action {
         : prototype_(inner), loopTicks_(inner ? inner->durationTicks() : 0) {}
     static RepeatForever* create(Action* inner) { return make<RepeatForever>(inner); }
     void startWithTarget(Node* target) override;
-    Ticks step(Ticks dt) override;
-    bool isDone() const override { return false; }
+    Ticks step(Ticks dt) override;  // never done
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override { return create(prototype_->clone()); }

@@ -165,6 +165,60 @@ TEST_F(ActionsTest, SpawnRepeatAndRepeatForever) {
     EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionsTest, CompositeActionsRunAgainFromTheStartAfterFinishing) {
+    // Each moves the node 30 to the right in half a second, in its own way.
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+    };
+    const Case cases[] = {
+        {"sequence",
+         [] {
+             return Sequence::create(
+                 {MoveBy::create(0.2f, {10, 0}), MoveBy::create(0.3f, {20, 0})});
+         }},
+        {"spawn",
+         [] {
+             return Spawn::create({MoveBy::create(0.5f, {30, 0}), DelayTime::create(0.2f)});
+         }},
+        {"spawn of a sequence",
+         [] {
+             return Spawn::create(
+                 {Sequence::create({DelayTime::create(0.1f), MoveBy::create(0.4f, {30, 0})}),
+                  FadeTo::create(0.2f, 0)});
+         }},
+        {"repeat",
+         [] {
+             return Repeat::create(MoveBy::create(0.25f, {15, 0}), 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        node()->setPosition(0, 0);
+        Ptr<Action> action(c.make());
+        for (int round = 1; round <= 2; ++round) {
+            node()->runAction(action.get());
+            EXPECT_FALSE(action->isDone());
+            run(0.25);
+            EXPECT_FALSE(action->isDone());
+            EXPECT_EQ(node()->getNumberOfRunningActions(), 1u);
+            run(0.25);
+            EXPECT_TRUE(action->isDone());
+            EXPECT_EQ(node()->getNumberOfRunningActions(), 0u);
+            EXPECT_NEAR(node()->getPositionX(), 30.0f * static_cast<float>(round), 1e-3);
+        }
+    }
+}
+
+TEST_F(ActionsTest, CompositesOfNothingAreDoneAtOnce) {
+    EXPECT_TRUE(Sequence::create({})->isDone());
+    EXPECT_TRUE(Spawn::create({})->isDone());
+    EXPECT_TRUE(Repeat::create(MoveBy::create(1, {10, 0}), 0)->isDone());
+    EXPECT_FALSE(Repeat::create(MoveBy::create(1, {10, 0}), 1)->isDone());
+    EXPECT_FALSE(Spawn::create({Sequence::create({}), MoveBy::create(1, {10, 0})})->isDone());
+    EXPECT_TRUE(Spawn::create({Sequence::create({}), Spawn::create({})})->isDone());
+}
+
 TEST_F(ActionsTest, InstantActionsPlaceShowHideAndRemove) {
     node()->setVisible(false);
     node()->runAction(Sequence::create(
