@@ -4,6 +4,8 @@
 #include "game/game/table_base.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "engine/core/action.h"
@@ -40,8 +42,24 @@ void ShowTagLater(Label* label, float delay) {
 
 }  // namespace
 
-std::string TableBase::CardFace(const CardInfo& c) {
-    return "PA_Card_" + std::to_string(c.Sign) + "_" + std::to_string(c.Number) + ".png";
+const std::string& TableBase::CardFace(const CardInfo& c) {
+    // Every face of the deck (and of the empty card, 0 and 0) is spelled once: the table asks
+    // for faces at every deal, fan layout and card flown.
+    static constexpr int kSigns = 5, kNumbers = 15;
+    static const std::vector<std::string> faces = [] {
+        std::vector<std::string> all;
+        all.reserve(kSigns * kNumbers);
+        for (int sign = 0; sign < kSigns; ++sign)
+            for (int number = 0; number < kNumbers; ++number)
+                all.push_back("PA_Card_" + std::to_string(sign) + "_" + std::to_string(number) +
+                              ".png");
+        return all;
+    }();
+    if (c.Sign >= 0 && c.Sign < kSigns && c.Number >= 0 && c.Number < kNumbers)
+        return faces[static_cast<std::size_t>(c.Sign * kNumbers + c.Number)];
+    thread_local std::string other;
+    other = "PA_Card_" + std::to_string(c.Sign) + "_" + std::to_string(c.Number) + ".png";
+    return other;
 }
 
 std::string TableBase::SignIcon(int sign) {
@@ -82,7 +100,7 @@ void TableBase::BuildCards(const CardLook& look) {
         PlayedCard[seat]->setTag(0);
     }
     for (int i = 1; i <= 13; ++i) {
-        const std::string face = CardFace(game_.PlayerCard[1][i]);
+        const std::string& face = CardFace(game_.PlayerCard[1][i]);
         CardSprite[i] = SH.GetSprite(this, 1.0f, face, parked);
         const Vec2 mid = SH.GetMid(CardSprite[i]);
         if (look.whiteUnderFan) SH.GetSprite(CardSprite[i], 1.0f, "WhiteB.png", mid, -1);
@@ -123,18 +141,21 @@ void TableBase::LayOutFan(float y) {
     const int h = (n + n % 2) / 2;
     for (int j = 1; j <= n; ++j) CardPos[j] = {1150.0f + 125.0f * static_cast<float>(j - h), y};
 
+    const auto rank = [&](int i) {
+        return game_.PlayerCard[1][i].Number == 1 ? 14 : game_.PlayerCard[1][i].Number;
+    };
     int j = 1;
     for (int suit = 1; suit <= 4; ++suit) {
-        std::vector<int> cards;
-        for (int i = 1; i <= 13; ++i)
-            if (game_.PlayerCard[1][i].Sign == suit && CardSprite[i]->getOpacity() == 255)
-                cards.push_back(i);
-        const auto rank = [&](int i) {
-            return game_.PlayerCard[1][i].Number == 1 ? 14 : game_.PlayerCard[1][i].Number;
-        };
-        std::stable_sort(cards.begin(), cards.end(),
-                         [&](int a, int b) { return rank(a) > rank(b); });
-        for (int i : cards) {
+        // The suit's cards in hand, highest first; equal ranks keep their order in the hand.
+        std::array<int, 13> cards{};
+        std::size_t count = 0;
+        for (int i = 1; i <= 13; ++i) {
+            if (game_.PlayerCard[1][i].Sign != suit || CardSprite[i]->getOpacity() != 255) continue;
+            std::size_t at = count++;
+            for (; at > 0 && rank(cards[at - 1]) < rank(i); --at) cards[at] = cards[at - 1];
+            cards[at] = i;
+        }
+        for (int i : std::span(cards.data(), count)) {
             Sprite* card = CardSprite[i];
             card->setTexture(CardFace(game_.PlayerCard[1][i]));
             card->setPosition(CardPos[j]);

@@ -130,7 +130,7 @@ class TableBase : public ScreenLayer {
     void ShowTrickWon(const rules::StepEvents& trick, float labelDelay);
 
     // --- Helpers --------------------------------------------------------------------------------
-    static std::string CardFace(const CardInfo& c);
+    static const std::string& CardFace(const CardInfo& c);
     static std::string SignIcon(int sign);
     engine::Vec2 FramePos(int seat) const { return PlayerFrame[seat]->getPosition(); }
     int Trump() const { return game_.trumpSign(); }
