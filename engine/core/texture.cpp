@@ -266,22 +266,22 @@ void Texture::replace(int width, int height, std::vector<std::uint8_t> rgba) {
     ++version_;
 }
 
-const PictureHeaders::Found* PictureHeaders::get(
-    const std::string& key, const std::function<std::optional<Found>()>& probe) {
-    {
-        std::lock_guard lock(mutex_);
-        auto it = found_.find(key);
-        if (it != found_.end()) return &it->second;
-    }
-    // Read outside the lock: two threads may read one header at once; both read the same.
-    std::optional<Found> f = probe();
-    if (!f) return nullptr;
+const PictureHeaders::Found* PictureHeaders::find(const std::string& key) {
     std::lock_guard lock(mutex_);
-    // Entries are never removed, and a map's entries stay in place as it grows.
-    return &found_.try_emplace(key, std::move(*f)).first->second;
+    auto it = found_.find(key);
+    return it != found_.end() ? &it->second : nullptr;
 }
 
-TextureCache::TextureCache() : headers_(std::make_shared<PictureHeaders>()) {}
+const PictureHeaders::Found* PictureHeaders::keep(const std::string& key, Found found) {
+    std::lock_guard lock(mutex_);
+    // Entries are never removed, and a map's entries stay in place as it grows. Two threads
+    // that read one header at once read the same: the first one kept stays.
+    return &found_.try_emplace(key, std::move(found)).first->second;
+}
+
+TextureCache::TextureCache() : headers_(std::make_shared<PictureHeaders>()) {
+    textures_.reserve(kUsualPictures);
+}
 
 void TextureCache::shareHeaders(std::shared_ptr<PictureHeaders> headers) {
     if (headers) headers_ = std::move(headers);
@@ -296,22 +296,22 @@ Texture* TextureCache::get(const std::string& fileOrPath) {
     if (found != textures_.end()) return found->second.get();
 
     // Known under the folders searched and the name: a cache that looks in the same folders
-    // finds the same file.
+    // finds the same file. The key is spelled in room kept from the last one.
     FileUtils& files = FileUtils::shared();
-    std::string key;
-    if (fileOrPath.empty() || fileOrPath.front() != '/') key = files.searchPathsKey();
-    key += fileOrPath;
+    headerKey_.clear();
+    if (fileOrPath.empty() || fileOrPath.front() != '/') files.appendSearchPathsKey(headerKey_);
+    headerKey_ += fileOrPath;
     std::string error;
-    const PictureHeaders::Found* file = headers_->get(key, [&] {
-        std::optional<PictureHeaders::Found> f;
+    const PictureHeaders::Found* file = headers_->find(headerKey_);
+    if (!file) {
+        // Read outside the headers' lock, the first time any cache sharing them asks.
         std::string path = files.fullPathFor(fileOrPath);
         if (path.empty()) {
             error = "not found in the asset folders";
         } else if (auto size = probeImageFile(path, ImageLimits{}, &error)) {
-            f = PictureHeaders::Found{path, *size};
+            file = headers_->keep(headerKey_, PictureHeaders::Found{std::move(path), *size});
         }
-        return f;
-    });
+    }
     Texture* texture;
     if (file && file->size.flat) {
         const ImageSize& size = file->size;

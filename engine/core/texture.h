@@ -124,9 +124,11 @@ class PictureHeaders {
         std::string path;
         ImageSize size;
     };
-    // `key` names the folders searched and the name; probe() finds and reads the file. What
-    // was found stays where it is for as long as this object lives; nullptr when nothing was.
-    const Found* get(const std::string& key, const std::function<std::optional<Found>()>& probe);
+    // `key` names the folders searched and the name. What was found stays where it is for as
+    // long as this object lives. find() gives nullptr for a key not kept yet; keep() keeps what
+    // was found under it (or what another thread kept first) and gives it.
+    const Found* find(const std::string& key);
+    const Found* keep(const std::string& key, Found found);
 
   private:
     std::mutex mutex_;
@@ -157,9 +159,13 @@ class TextureCache {
     std::size_t size() const { return textures_.size(); }
 
   private:
+    // About as many pictures as a screen and its popups show: the table grows to this without
+    // being rehashed.
+    static constexpr std::size_t kUsualPictures = 128;
     std::unordered_map<std::string, Ptr<Texture>> textures_;
     Ptr<Texture> white_;
     std::shared_ptr<PictureHeaders> headers_;
+    std::string headerKey_;  // room for the key of the next picture looked up in headers_
 };
 
 }  // namespace engine

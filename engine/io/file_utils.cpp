@@ -87,6 +87,11 @@ std::string FileUtils::searchPathsKey() const {
     return searchKey_;
 }
 
+void FileUtils::appendSearchPathsKey(std::string& to) const {
+    std::lock_guard lock(mutex_);
+    to += searchKey_;
+}
+
 std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {
     if (nameOrPath.empty()) return {};
     if (nameOrPath.front() == '/') return isFile(nameOrPath) ? nameOrPath : std::string();

@@ -28,6 +28,8 @@ class FileUtils {
     // The search paths as one text, each folder followed by a newline: a key for what was found
     // in them.
     std::string searchPathsKey() const;
+    // The same key added to the end of `to` (a caller that keeps a string for keys reuses it).
+    void appendSearchPathsKey(std::string& to) const;
 
     // An absolute path that names an existing file answers itself; a relative name answers
     // the first search path holding it; "" when the file is nowhere. Where a relative name was
