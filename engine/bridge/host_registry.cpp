@@ -139,12 +139,12 @@ bool HostRegistry::callStaticBool(const std::string& classPath, const std::strin
 }
 
 void HostRegistry::callVoid(const StaticCall& call, std::span<const Arg> args) {
-    if (const Entry* entry = find(call)) invoke(*entry, args);
+    if (const Entry* entry = found(call)) answer(*entry, args);
 }
 
 bool HostRegistry::callBool(const StaticCall& call, std::span<const Arg> args) {
-    const Entry* entry = find(call);
-    return entry && invoke(*entry, args);
+    const Entry* entry = found(call);
+    return entry && answer(*entry, args);
 }
 
 std::vector<HostCall> HostRegistry::calls() const {

@@ -106,6 +106,17 @@ class HostRegistry : public Backend {
     void changed(std::shared_ptr<const Entry> gone);
     // Records the call when calls are kept, then answers it.
     bool invoke(const Entry& entry, std::span<const Arg> args);
+    // find() and invoke() for the calls the game makes every frame: what the call's number
+    // found, and the handler straight away when nothing is recorded, without a call for each.
+    const Entry* found(const StaticCall& call) {
+        const std::size_t slot = call.id();
+        if (slot < kKnownSlots)
+            if (const Entry* known = known_[slot].load(std::memory_order_acquire)) return known;
+        return find(call);
+    }
+    bool answer(const Entry& entry, std::span<const Arg> args) {
+        return keep_ == 0 ? entry.handler(args) : invoke(entry, args);
+    }
 
     mutable std::mutex mutex_;
     // The registrations under the method name its callers give (the class paths share the

@@ -8,6 +8,7 @@ namespace engine {
 void Action::startWithTarget(Node* target) {
     target_ = target;
     stopped_ = false;
+    nextNoted_ = -1;
 }
 
 void Action::stop() {

@@ -39,6 +39,12 @@ class Action : public Ref {
     bool stopped_ = false;
     bool done_ = false;
     int tag_ = -1;
+
+  private:
+    // The action manager's note of untilNextEvent() after its last step of this action (below
+    // 0: none since the action started).
+    friend class ActionManager;
+    Ticks nextNoted_ = -1;
 };
 
 // An action with a duration whose effect is a function of progress t in [0, 1].

@@ -87,6 +87,15 @@ void ActionManager::step(Ticks dt) {
         if (!target->isRunning()) continue;
         auto stepOne = [&](const Ptr<Action>& action) {
             if (action->isStopped() || action->isDone()) return;
+            // Most steps end before an action's next moment: then it fires nothing and does
+            // not finish in this step, and that moment only comes dt nearer. (A loop of
+            // instant actions, which has none, fires at every step.)
+            if (dt < action->nextNoted_ && action->nextNoted_ != kNever) {
+                action->step(dt);
+                action->nextNoted_ -= dt;
+                next = std::min(next, action->nextNoted_);
+                return;
+            }
             action->step(dt);
             if (action->isStopped()) return;
             if (action->isDone()) {
@@ -97,7 +106,8 @@ void ActionManager::step(Ticks dt) {
                     emptied_ = emptied_ || list.empty();
                 }
             } else {
-                next = std::min(next, action->untilNextEvent());
+                action->nextNoted_ = action->untilNextEvent();
+                next = std::min(next, action->nextNoted_);
             }
         };
         // Copy: callbacks may add or remove actions of this very target. Most targets have

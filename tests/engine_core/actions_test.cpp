@@ -219,6 +219,29 @@ TEST_F(ActionsTest, CompositesOfNothingAreDoneAtOnce) {
     EXPECT_TRUE(Spawn::create({Sequence::create({}), Spawn::create({})})->isDone());
 }
 
+TEST_F(ActionsTest, AnActionStartedAgainCountsToItsMomentsFromTheNewStart) {
+    // Started again while it waits for its last, far moment, the sequence's first moment is
+    // near again: the next event and the callbacks follow the new start.
+    std::vector<Ticks> marks;
+    auto mark = [&marks] {
+        return CallFunc::create([&marks] { marks.push_back(Director::shared().now()); });
+    };
+    Ptr<Action> sequence(
+        Sequence::create({DelayTime::create(0.2f), mark(), DelayTime::create(1.0f), mark()}));
+    node()->runAction(sequence.get());
+    run(0.3);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(Director::shared().ticksUntilNextEvent(), toTicks(0.9));
+
+    node()->stopAction(sequence.get());
+    node()->runAction(sequence.get());
+    EXPECT_EQ(Director::shared().ticksUntilNextEvent(), toTicks(0.2));
+    run(0.3);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[1], toTicks(0.5));
+    EXPECT_EQ(Director::shared().ticksUntilNextEvent(), toTicks(0.9));
+}
+
 TEST_F(ActionsTest, InstantActionsPlaceShowHideAndRemove) {
     node()->setVisible(false);
     node()->runAction(Sequence::create(
