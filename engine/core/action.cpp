@@ -37,6 +37,11 @@ Ticks IntervalAction::step(Ticks dt) {
     return 0;
 }
 
+void IntervalAction::stepWithin(Ticks dt) {
+    elapsed_ += dt;
+    update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
+}
+
 // --- InstantAction ----------------------------------------------------------------------------
 
 void InstantAction::startWithTarget(Node* target) {
@@ -275,6 +280,11 @@ Ticks Spawn::step(Ticks dt) {
     return done_ ? leftover : 0;
 }
 
+void Spawn::stepWithin(Ticks dt) {
+    for (const auto& a : actions_)
+        if (!a->isDone()) a->stepWithin(dt);
+}
+
 Ticks Spawn::untilNextEvent() const {
     Ticks next = kNever;
     for (const auto& a : actions_)
@@ -350,6 +360,15 @@ Ticks RepeatForever::step(Ticks dt) {
         if (!current_->isDone()) return 0;
         current_->startWithTarget(target_);
         if (instantLoop || dt == 0) return 0;
+    }
+}
+
+void RepeatForever::stepWithin(Ticks dt) {
+    // A loop of instant actions fires at every step, whatever the step.
+    if (loopTicks_ == 0) {
+        step(dt);
+    } else {
+        current_->stepWithin(dt);
     }
 }
 

@@ -20,6 +20,9 @@ class Action : public Ref {
     virtual void startWithTarget(Node* target);
     // Advances by dt ticks; returns the ticks left over once the action finished (else 0).
     virtual Ticks step(Ticks dt) = 0;
+    // The same for a step that ends before the next moment (dt < untilNextEvent()): nothing
+    // fires and nothing finishes, so there is nothing to look after on the way.
+    virtual void stepWithin(Ticks dt) { step(dt); }
     // Kept by each kind of action as it starts and steps, so asking costs no call.
     bool isDone() const { return done_; }
     // Ticks until this action's next discrete moment; kNever when it has none.
@@ -53,6 +56,7 @@ class IntervalAction : public Action {
     explicit IntervalAction(float seconds) : duration_(toTicks(seconds)) {}
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
+    void stepWithin(Ticks dt) override;
     Ticks untilNextEvent() const override { return done_ ? kNever : duration_ - elapsed_; }
     Ticks durationTicks() const override { return duration_; }
     float getDuration() const { return static_cast<float>(toSeconds(duration_)); }
@@ -319,6 +323,7 @@ class Sequence : public Action {
     static Sequence* create(std::initializer_list<Action*> actions);
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
+    void stepWithin(Ticks dt) override { actions_[index_]->stepWithin(dt); }
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override;
@@ -338,6 +343,7 @@ class Spawn : public Action {
     static Spawn* create(std::initializer_list<Action*> actions);
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
+    void stepWithin(Ticks dt) override;
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override;
@@ -358,6 +364,7 @@ class Repeat : public Action {
     static Repeat* create(Action* inner, int times) { return make<Repeat>(inner, times); }
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;
+    void stepWithin(Ticks dt) override { current_->stepWithin(dt); }
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override { return create(prototype_->clone(), times_); }
@@ -377,6 +384,7 @@ class RepeatForever : public Action {
     static RepeatForever* create(Action* inner) { return make<RepeatForever>(inner); }
     void startWithTarget(Node* target) override;
     Ticks step(Ticks dt) override;  // never done
+    void stepWithin(Ticks dt) override;
     Ticks untilNextEvent() const override;
     void stop() override;
     Action* clone() const override { return create(prototype_->clone()); }

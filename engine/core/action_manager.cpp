@@ -91,7 +91,7 @@ void ActionManager::step(Ticks dt) {
             // not finish in this step, and that moment only comes dt nearer. (A loop of
             // instant actions, which has none, fires at every step.)
             if (dt < action->nextNoted_ && action->nextNoted_ != kNever) {
-                action->step(dt);
+                action->stepWithin(dt);
                 action->nextNoted_ -= dt;
                 next = std::min(next, action->nextNoted_);
                 return;

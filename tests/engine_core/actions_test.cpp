@@ -242,6 +242,35 @@ TEST_F(ActionsTest, AnActionStartedAgainCountsToItsMomentsFromTheNewStart) {
     EXPECT_EQ(Director::shared().ticksUntilNextEvent(), toTicks(0.9));
 }
 
+TEST_F(ActionsTest, ALoopOfInstantActionsFiresAtEveryStepWhereverItRuns) {
+    // Whether it runs alone or beside a long move, each frame runs the loop once.
+    struct Case {
+        const char* name;
+        std::function<Action*(Action* loop)> around;
+    };
+    const Case cases[] = {
+        {"alone", [](Action* loop) { return loop; }},
+        {"in a spawn",
+         [](Action* loop) {
+             return Spawn::create({MoveBy::create(1, {10, 0}), loop});
+         }},
+        {"in a sequence in a spawn",
+         [](Action* loop) {
+             return Spawn::create({MoveBy::create(1, {10, 0}), Sequence::create({loop})});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int count = 0;
+        node()->runAction(c.around(RepeatForever::create(CallFunc::create([&count] { ++count; }))));
+        for (int frame = 1; frame <= 5; ++frame) {
+            Director::shared().advance(0.1);
+            EXPECT_EQ(count, frame);
+        }
+        node()->stopAllActions();
+    }
+}
+
 TEST_F(ActionsTest, InstantActionsPlaceShowHideAndRemove) {
     node()->setVisible(false);
     node()->runAction(Sequence::create(
