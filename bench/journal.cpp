@@ -2,13 +2,27 @@
 // invisibly at full speed). Whole games in both modes are played once by the journal tests' bot
 // and recorded; each iteration replays one of them through the real table screen.
 //
+// BM_ResultPopupFrame: the step that builds the result popup, which stores the game's outcome,
+// in whole games played by the same bot with the store and the journal on disk and synced as a
+// player's are (in the system's temporary folder, or $VESKA_BENCH_DATA_DIR): its wall time and
+// this thread's CPU time; and the wall time of the popup's Next, whose mode screen saves the
+// store again at once, so it waits for whatever of the outcome's saves is still under way (a
+// player takes a second or more to tap it; the bot taps it after 1.5 s of game time).
+//
 //   build/bin/bench_journal
+//   taskset -c 5-6 build/bin/bench_journal --benchmark_filter=ResultPopupFrame
 //
 // Counters: journal_bytes (mean size of a whole game's journal), records (mean lines after the
-// header); the time per iteration is one replay.
+// header); the time per iteration is one replay. popup_wall_ms_* and popup_cpu_ms_* (min,
+// median and max over the games), next_wall_ms_median.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +105,92 @@ void BM_ReplayWholeGame(benchmark::State& state) {
     state.counters["records"] = r.records;
 }
 BENCHMARK(BM_ReplayWholeGame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+double ThreadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Wall() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+void BM_ResultPopupFrame(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    const int games = static_cast<int>(state.range(1));
+    const char* chosen = std::getenv("VESKA_BENCH_DATA_DIR");
+    const fs::path root = fs::path(chosen ? chosen : fs::temp_directory_path().string()) /
+                          ("veska-bench-popup-" + std::to_string(mode));
+    std::vector<double> wall, cpu, nextScreen;
+    for (auto _ : state) {
+        for (int seed = 1; seed <= games; ++seed) {
+            fs::remove_all(root);
+            fs::create_directories(root);
+            const std::string store = (root / "settings.veska").string();
+            {
+                engine::SettingsStore s(store);
+                s.setBool(key::FIRSTTIME, true);
+                s.setString(key::PLAYERNAME, "Guest");
+                s.setInt(key::TOTALCOINS, 2000);
+                s.setBool(key::ISTUTORIAL, true);
+                s.setBool(key::ISRATEACTIVE, true);
+                s.flush();
+            }
+            headless::HeadlessGame g;
+            g.setStorePath(store);
+            g.setSeed(static_cast<std::uint64_t>(seed));
+            g.host().online = true;
+            journal_test::Plan plan;
+            plan.seed = static_cast<std::uint64_t>(seed);
+            plan.mode = mode;
+            g.start();
+            journal_test::WaitExact(1.0);
+            if (!journal_test::OpenTable(g, mode)) return state.SkipWithError("no table");
+            engine::SettingsStore& s = engine::SettingsStore::shared();
+            for (int step = 0; journal_test::RunningTable() && step < 20000; ++step) {
+                const int played = s.getInt(key::GAMEPLAYED);
+                const double w0 = Wall(), c0 = ThreadCpu();
+                journal_test::Step(g, plan);
+                if (s.getInt(key::GAMEPLAYED) != played) {  // this step built the popup
+                    wall.push_back((Wall() - w0) * 1e3);
+                    cpu.push_back((ThreadCpu() - c0) * 1e3);
+                }
+            }
+            // The popup's Next, as soon as it takes a tap: the mode screen.
+            journal_test::WaitExact(1.5);
+            engine::Node* next = g.findByText("Next");
+            if (!next) return state.SkipWithError("no Next on the result popup");
+            const double w0 = Wall();
+            journal_test::Tap(headless::HeadlessGame::screenCentre(next));
+            journal_test::WaitExact(0.5);
+            nextScreen.push_back((Wall() - w0) * 1e3);
+        }
+    }
+    fs::remove_all(root);
+    if (wall.empty()) return state.SkipWithError("no game reached its result");
+    state.counters["popup_wall_ms_min"] = Percentile(wall, 0);
+    state.counters["popup_wall_ms_median"] = Percentile(wall, 0.5);
+    state.counters["popup_wall_ms_max"] = Percentile(wall, 1);
+    state.counters["popup_cpu_ms_min"] = Percentile(cpu, 0);
+    state.counters["popup_cpu_ms_median"] = Percentile(cpu, 0.5);
+    state.counters["popup_cpu_ms_max"] = Percentile(cpu, 1);
+    state.counters["next_wall_ms_median"] = Percentile(nextScreen, 0.5);
+}
+// {mode, games}
+BENCHMARK(BM_ResultPopupFrame)
+    ->Args({1, 10})
+    ->Args({2, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
