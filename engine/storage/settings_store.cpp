@@ -378,20 +378,26 @@ bool SettingsStore::flush() {
     return saved(std::move(*content), s);
 }
 
-void SettingsStore::flushInBackground() {
+void SettingsStore::flushInBackground(std::function<void()> then) {
 #ifdef VESKA_STORE_THREADS
     bool result = false;
     std::optional<std::string> content = contentToWrite(&result);
-    if (!content) return;
+    if (!content) {
+        if (then) then();
+        return;
+    }
     writing_ = std::make_unique<Writing>();
     writing_->content = std::move(*content);
     dirty_ = false;  // a change from here on makes it dirty again
     Writing* w = writing_.get();
-    w->thread = std::thread([w, path = path_, onDisk = onDisk_, backup = backupOnDisk_] {
-        w->saved = Saved::write(path, w->content, onDisk, backup);
-    });
+    w->thread = std::thread(
+        [w, path = path_, onDisk = onDisk_, backup = backupOnDisk_, then = std::move(then)] {
+            w->saved = Saved::write(path, w->content, onDisk, backup);
+            if (then) then();
+        });
 #else
     flush();
+    if (then) then();
 #endif
 }
 

@@ -83,7 +83,14 @@ class SettingsStore {
     // start's one save need not hold up its first frame). The next flush or open, and the
     // store's end, wait for it first, so saves keep their order and none is lost at exit; a
     // failure is reported then, and the store stays dirty. Without threads it is flush().
-    void flushInBackground();
+    void flushInBackground() { flushInBackground(nullptr); }
+    // The same, and `then` runs on that thread once the file is written (or could not be):
+    // writes that must reach the disk only after this save (a game's journal is filed once its
+    // outcome is stored). Waiting for the save waits for `then` too. With nothing to write
+    // (or inside a batch) `then` runs at once; without threads, after flush().
+    void flushInBackground(std::function<void()> then);
+    // Waits for a save made in the background, and what runs after it, to be done.
+    void waitForSave() { settle(); }
 
     // While a batch is open, flushes write nothing; closing the outermost one flushes once if
     // any was asked for. A run of changes that each flush (a first start setting a dozen

@@ -428,6 +428,28 @@ TEST(SettingsStore, BackgroundSaveIsOnDiskBeforeTheNextSaveAndAtTheEnd) {
     EXPECT_TRUE(unwritable.dirty());
 }
 
+// What follows a background save (a game's journal filed after its outcome) finds the save on
+// disk, and waiting for the save waits for it too; with nothing to write it runs at once.
+TEST(SettingsStore, WhatFollowsABackgroundSaveFindsItOnDisk) {
+    TempDir dir;
+    const std::string path = dir.file("store");
+    SettingsStore s(path);
+    s.setInt("coins", 1);
+    int onDisk = -1;
+    bool done = false;
+    s.flushInBackground([&] {
+        onDisk = SettingsStore(path).getInt("coins");
+        done = true;
+    });
+    s.waitForSave();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(onDisk, 1);
+
+    bool ranAtOnce = false;
+    s.flushInBackground([&] { ranAtOnce = true; });  // the file holds it already
+    EXPECT_TRUE(ranAtOnce);
+}
+
 TEST(SettingsFormat, DecodingNamesTheProblem) {
     std::map<std::string, SettingValue> v = {{"a", 1}};
     std::string good = engine::encodeSettings(v);
