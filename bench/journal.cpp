@@ -71,6 +71,7 @@ Recorded Record(int mode) {
         if (!journal_test::OpenTable(g, mode)) continue;
         for (int step = 0; journal_test::RunningTable() && step < 20000; ++step)
             journal_test::Step(g, plan);
+        engine::SettingsStore::shared().waitForSave();  // the journal is filed after it
         const std::string path = (dir / "journals" / "game-000001.journal").string();
         const journal::Contents c = journal::ReadFile(path);
         if (!c.ok) continue;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/director.h"
 #include "engine/io/file_utils.h"
@@ -48,6 +51,40 @@ float PointValue(const std::string& s) {
 
 int ScreenClass() {
     return IPhone10 ? 2 : IPhone5 ? 1 : 0;
+}
+
+// Keeps the newest closed journals of the folder.
+void Prune(const std::string& folder) {
+    std::vector<fs::path> closed;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("game-", 0) == 0 && e.path().extension() == ".journal")
+            closed.push_back(e.path());
+    }
+    const auto kept = static_cast<std::size_t>(GameJournal::kKeptJournals);
+    if (closed.size() <= kept) return;
+    std::sort(closed.begin(), closed.end());  // zero-padded numbers sort by age
+    for (std::size_t i = 0; i + kept < closed.size(); ++i) fs::remove(closed[i], ec);
+}
+
+// Ends an open journal (with its end record, unless `end` is empty), renames it to its closed
+// name and prunes the folder. It touches nothing but what it is given, so it may run on the
+// store's save thread. False when the journal could not be renamed.
+bool FileAway(SealedLogWriter& writer, const std::string& end, const std::string& openPath,
+              const std::string& closedPath, const std::string& folder) {
+    if (!end.empty() && writer.isOpen()) writer.append(end);
+    writer.close();
+    std::error_code ec;
+    fs::rename(openPath, closedPath, ec);
+    if (ec) {
+        std::fprintf(stderr, "[journal] cannot file away %s: %s\n", openPath.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    syncFolder(folder);
+    Prune(folder);
+    return true;
 }
 
 }  // namespace
@@ -208,6 +245,7 @@ void GameJournal::NewGame() {
 // --- Recording ----------------------------------------------------------------------------------
 
 void GameJournal::TableOpening() {
+    SettingsStore::shared().waitForSave();  // the last game's journal is filed away first
     const float entrance = nextEntrance_;
     nextEntrance_ = -1;
     if (Replaying()) {
@@ -372,50 +410,47 @@ void GameJournal::ClearOpenGame() {
     store.setInt(key::JOURNALSTAKE, 0);
 }
 
-void GameJournal::OutcomeStored(const char* how) {
+void GameJournal::StoreOutcome(const char* how) {
+    SettingsStore& store = SettingsStore::shared();
+    std::function<bool()> file = EndRecording(how);
+    if (writtenListener_) {
+        store.flush();
+        if (file && file()) Written();
+        return;
+    }
+    store.flushInBackground(file ? std::function<void()>([file] { file(); }) : nullptr);
+}
+
+std::function<bool()> GameJournal::EndRecording(const char* how) {
     if (screenOverridden_) {
         IPhone5 = launchIPhone5_;
         IPhone10 = launchIPhone10_;
         screenOverridden_ = false;
     }
     if (mode_ == Mode::Record) {
-        CloseOpenFile(how, game_);
         mode_ = Mode::Off;
-    } else if (mode_ == Mode::Resume && !replayDone_) {
+        // The writer goes with the filing; the next game's journal has a new one.
+        std::shared_ptr<SealedLogWriter> writer(std::move(writer_));
+        writer_ = std::make_unique<SealedLogWriter>();
+        return [writer, end = journal::Record{Now(), "end", {how}}.Line(), open = OpenPath(),
+                closed = ClosedPath(game_, "journal"), folder = folder_] {
+            return FileAway(*writer, end, open, closed, folder);
+        };
+    }
+    if (mode_ == Mode::Resume && !replayDone_) {
         endedDuring_ = how;  // closed once the replay is through
     } else if (mode_ == Mode::Watch) {
         mode_ = Mode::Off;
         replayDone_ = true;
     }
+    return {};
 }
 
 void GameJournal::CloseOpenFile(const char* how, int game, Ticks at) {
-    if (how && writer_->isOpen())
-        writer_->append(journal::Record{at < 0 ? Now() : at, "end", {how}}.Line());
-    writer_->close();
-    std::error_code ec;
-    fs::rename(OpenPath(), ClosedPath(game, "journal"), ec);
-    if (ec) {
-        std::fprintf(stderr, "[journal] cannot file away %s: %s\n", OpenPath().c_str(),
-                     ec.message().c_str());
-        return;
-    }
-    syncFolder(folder_);
-    Prune();
-    Written();
-}
-
-void GameJournal::Prune() {
-    std::vector<fs::path> closed;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder_, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("game-", 0) == 0 && e.path().extension() == ".journal")
-            closed.push_back(e.path());
-    }
-    if (closed.size() <= static_cast<std::size_t>(kKeptJournals)) return;
-    std::sort(closed.begin(), closed.end());  // zero-padded numbers sort by age
-    for (std::size_t i = 0; i + kKeptJournals < closed.size(); ++i) fs::remove(closed[i], ec);
+    SettingsStore::shared().waitForSave();  // what the store holds is on disk first
+    const std::string end =
+        how && writer_->isOpen() ? journal::Record{at < 0 ? Now() : at, "end", {how}}.Line() : "";
+    if (FileAway(*writer_, end, OpenPath(), ClosedPath(game, "journal"), folder_)) Written();
 }
 
 // --- Replaying ----------------------------------------------------------------------------------

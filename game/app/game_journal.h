@@ -79,8 +79,12 @@ class GameJournal : public engine::ContextLocal {
     void Mark(const std::string& kind, std::vector<std::string> words = {});
     // The stake left the balance: recorded in the store (the caller flushes) and marked.
     void StakeTaken(int stake, int coinsAfter);
-    // The outcome is in the store (flushed with ClearOpenGame): the journal closes.
-    void OutcomeStored(const char* how);
+    // The outcome is in the store, with ClearOpenGame: one flush stores all of it, and only
+    // once that is on disk is the journal closed and filed away. Both run on the store's save
+    // thread (SettingsStore::flushInBackground), so the frame that shows the outcome does not
+    // wait for the disk; the next table, a replay and the store's end wait for them. A host
+    // that hears of every write has both done here, on its own thread.
+    void StoreOutcome(const char* how);
     // Clears the store's record of an open game; part of the flush that stores the outcome.
     static void ClearOpenGame();
     void Background();
@@ -118,9 +122,11 @@ class GameJournal : public engine::ContextLocal {
         if (writtenListener_) writtenListener_();
     }
     // Closes the open journal with an end record at `at` (how null: it has one already) and files
-    // it away; at < 0 means now.
+    // it away; at < 0 means now. After any save of the store still under way.
     void CloseOpenFile(const char* how, int game, engine::Ticks at = -1);
-    void Prune();
+    // The game's outcome is stored (or about to be): recording ends. What files the journal
+    // away, or nothing when no journal is being recorded.
+    std::function<bool()> EndRecording(const char* how);
     void KeepAside(int game, const std::string& why, bool tell = true);
     bool BeginReplay(const journal::Contents& c, Mode mode, float fade);
     bool StepTo(engine::Ticks t);

@@ -386,8 +386,7 @@ bool PlayArea::HandlePopupTouch(Vec2 p) {
             IsQuitting = true;
             // The stake stays taken; the game is over as far as the store is concerned.
             GameJournal::ClearOpenGame();
-            SettingsStore::shared().flush();
-            GameJournal::Shared().OutcomeStored("quit");
+            GameJournal::Shared().StoreOutcome("quit");
             unscheduleUpdate();
             scheduleOnce([](float) { ReplaceScene(CreateLevelScene(), 0.25f); }, 0.1f, kQuit);
         } else if (Hit(QuitNo, q)) {

@@ -195,11 +195,11 @@ void SettleGame(int result) {
 
 void LevelComp::Settle() {
     // Once per finished game: this screen is built once for each. One flush stores the whole
-    // outcome and closes the game's record in the store, so a kill leaves all of it or none.
+    // outcome and closes the game's record in the store, so a kill leaves all of it or none;
+    // it is written while the popup shows, and the journal is filed after it.
     SettleGame(RESULT);
     GameJournal::ClearOpenGame();
-    SettingsStore::shared().flush();
-    GameJournal::Shared().OutcomeStored("settled");
+    GameJournal::Shared().StoreOutcome("settled");
 }
 
 void LevelComp::BuildFreeCoinPanel() {

@@ -80,6 +80,7 @@ void PrepareStore(const std::string& dir, const Plan& plan) {
 
 void Collect(const std::string& dir, Outcome& out) {
     SettingsStore& s = SettingsStore::shared();
+    s.waitForSave();  // the outcome's save, and the journal's filing after it
     out.coins = s.getInt(key::TOTALCOINS);
     out.played = s.getInt(key::GAMEPLAYED);
     out.won = s.getInt(key::GAMEWON);
@@ -110,6 +111,9 @@ void PlayOn(headless::HeadlessGame& g, const Plan& plan, Outcome& out, int killA
         if (out.steps == killAt) raise(SIGKILL);
         Step(g, plan);
     }
+    // Just after the step that stored the outcome: its save and the journal's filing may
+    // still be under way.
+    if (out.steps == killAt) raise(SIGKILL);
     GameJournal::Shared().SetMarkListener(nullptr);
     if (RunningTable()) out.problem = "the game did not end";
 }
@@ -216,7 +220,7 @@ std::vector<Plan> Plans() {
 
 TEST(JournalResume, KilledGamesResumeToTheSameEnd) {
     const std::vector<Plan> plans = Plans();
-    constexpr int kKillsPerPlan = 9;
+    constexpr int kKillsPerPlan = 10;
     constexpr int kWorkers = 4;
     std::vector<std::pair<pid_t, int>> workers;
     for (int w = 0; w < kWorkers; ++w) {
@@ -243,10 +247,12 @@ TEST(JournalResume, KilledGamesResumeToTheSameEnd) {
                 }
                 std::mt19937_64 pick(plan.seed);
                 for (int k = 0; k < kKillsPerPlan; ++k) {
-                    // One kill just after the deciding trick; the others anywhere in the game.
+                    // One kill just after the deciding trick, one just after the outcome was
+                    // stored (the table is gone); the others anywhere in the game.
                     int at =
                         1 + static_cast<int>(pick() % static_cast<std::uint64_t>(ref.steps - 1));
                     if (k == 0 && ref.resultStep >= 0) at = ref.resultStep + 1;
+                    if (k == 1) at = ref.steps;
                     const bool tear = k % 3 == 2;
                     TempDir dir;
                     const pid_t child = fork();
