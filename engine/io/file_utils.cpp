@@ -92,17 +92,43 @@ void FileUtils::appendSearchPathsKey(std::string& to) const {
     to += searchKey_;
 }
 
+bool FoundFiles::find(const std::string& key, std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = paths_.find(key);
+    if (it == paths_.end()) return false;
+    path = it->second;
+    return true;
+}
+
+void FoundFiles::keep(const std::string& key, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    paths_.try_emplace(key, path);
+}
+
 std::string FileUtils::fullPathFor(const std::string& nameOrPath) const {
     if (nameOrPath.empty()) return {};
     if (nameOrPath.front() == '/') return isFile(nameOrPath) ? nameOrPath : std::string();
     std::lock_guard lock(mutex_);
     if (auto known = found_.find(nameOrPath); known != found_.end()) return known->second;
+    std::string key;
+    if (shared_) {
+        key = searchKey_ + nameOrPath;
+        if (std::string path; shared_->find(key, path))
+            return found_.emplace(nameOrPath, std::move(path)).first->second;
+    }
     for (const auto& folder : searchPaths_) {
         std::string candidate = folder + nameOrPath;
-        if (isFile(candidate))
+        if (isFile(candidate)) {
+            if (shared_) shared_->keep(key, candidate);
             return found_.emplace(nameOrPath, std::move(candidate)).first->second;
+        }
     }
     return {};
+}
+
+void FileUtils::shareFound(std::shared_ptr<FoundFiles> found) {
+    std::lock_guard lock(mutex_);
+    shared_ = std::move(found);
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readBytes(const std::string& nameOrPath,

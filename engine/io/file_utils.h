@@ -7,6 +7,7 @@
 // file was for, reports it.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,21 @@
 #include <vector>
 
 namespace engine {
+
+// Where relative names were found, for the FileUtils of any number of contexts on any threads
+// (it locks): a context that searches the same folders finds each name where another found it,
+// without looking at the disk again. As in each FileUtils' own memory, what was found stays
+// for as long as this object lives; a name found nowhere is looked for again next time.
+class FoundFiles {
+  public:
+    // `key` names the folders searched and the name; false when nothing was kept under it.
+    bool find(const std::string& key, std::string& path) const;
+    void keep(const std::string& key, const std::string& path);
+
+  private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, std::string> paths_;
+};
 
 class FileUtils {
   public:
@@ -37,6 +53,9 @@ class FileUtils {
     // a running game, and screens look up the same fonts and files again and again); a name
     // found nowhere is looked for again next time.
     std::string fullPathFor(const std::string& nameOrPath) const;
+    // What this FileUtils finds from now on is learnt from and added to `found` (by default it
+    // learns alone).
+    void shareFound(std::shared_ptr<FoundFiles> found);
     bool exists(const std::string& nameOrPath) const { return !fullPathFor(nameOrPath).empty(); }
 
     // Found as above and read with readFileBytes' checks and cap.
@@ -59,6 +78,7 @@ class FileUtils {
     std::vector<std::string> searchPaths_;
     std::string searchKey_;  // searchPathsKey()
     mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
+    std::shared_ptr<FoundFiles> shared_;  // what other contexts found, when shared
     mutable std::string writablePath_;
     std::string applicationName_ = "game";
 };

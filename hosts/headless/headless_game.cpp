@@ -51,13 +51,15 @@ std::string DefaultAssetDir() {
 namespace {
 
 // What every headless game of a thread reads from the same asset folder: the fonts, loaded and
-// rendered once, and where each picture is and its size. One set per thread: the simulator's
-// workers would otherwise queue for these locks at every label and picture of every game, and a
-// worker learns the few fonts and pictures once in thousands of games. A game holds on to what
-// it was given, should it outlive its thread.
+// rendered once, where each picture is and its size, and where the other files are (a fresh
+// game would look at the disk for each font and data file again). One set per thread: the
+// simulator's workers would otherwise queue for these locks at every label and picture of every
+// game, and a worker learns the few fonts and pictures once in thousands of games. A game holds
+// on to what it was given, should it outlive its thread.
 struct SharedAssets {
     std::shared_ptr<FontCache> fonts = std::make_shared<FontCache>();
     std::shared_ptr<PictureHeaders> pictures = std::make_shared<PictureHeaders>();
+    std::shared_ptr<FoundFiles> files = std::make_shared<FoundFiles>();
 };
 const SharedAssets& sharedAssets() {
     thread_local const SharedAssets assets;
@@ -104,6 +106,7 @@ HeadlessGame::HeadlessGame(bool recordHostCalls) : host_(recordHostCalls) {
     setAudio(&audio_);
     host_.install();
     FileUtils::shared().setSearchPaths({DefaultAssetDir()});
+    FileUtils::shared().shareFound(sharedAssets().files);
     // Until the game's own folder is made, anything written goes to the thread's (never to the
     // player's real data folder).
     if (!t_folder.dir.empty()) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "tests/engine_io/temp_dir.h"
 
@@ -68,6 +69,28 @@ TEST(FileUtils, RemembersFoundNamesOnlyForTheSameSearchPaths) {
     files.addSearchPath(dir.file("a"));
     EXPECT_EQ(files.fullPathFor("font.ttf"), dir.file("b/font.ttf"));  // b is still first
     EXPECT_EQ(files.fullPathFor("late.png"), dir.file("a/late.png"));
+}
+
+// Contexts that share what they found answer from it for the same folders only, and keep no
+// misses: a file that appears later is found, a file that went stays found where it was.
+TEST(FileUtils, SharesWhereNamesWereFoundWithThoseSearchingTheSameFolders) {
+    TempDir dir;
+    dir.write("a/font.ttf", "a");
+    dir.write("b/font.ttf", "b");
+    auto found = std::make_shared<engine::FoundFiles>();
+    FileUtils first, second, other, alone;
+    for (FileUtils* files : {&first, &second, &other}) files->shareFound(found);
+    for (FileUtils* files : {&first, &second, &alone}) files->setSearchPaths({dir.file("a")});
+    other.setSearchPaths({dir.file("b")});
+
+    EXPECT_EQ(first.fullPathFor("font.ttf"), dir.file("a/font.ttf"));
+    EXPECT_EQ(first.fullPathFor("late.png"), "");
+    std::filesystem::remove(dir.file("a/font.ttf"));
+    dir.write("a/late.png", "late");
+    EXPECT_EQ(second.fullPathFor("font.ttf"), dir.file("a/font.ttf")) << "learnt from the first";
+    EXPECT_EQ(second.fullPathFor("late.png"), dir.file("a/late.png")) << "a miss is not shared";
+    EXPECT_EQ(other.fullPathFor("font.ttf"), dir.file("b/font.ttf")) << "other folders";
+    EXPECT_EQ(alone.fullPathFor("font.ttf"), "") << "one that shares nothing looks at the disk";
 }
 
 TEST(FileUtils, ReadsWholeFilesAndAnswersNulloptWhenItCannot) {
