@@ -22,6 +22,16 @@ class HostOverlay : public engine::Renderer {
 
     void render(const engine::RenderQueue& queue, engine::Size designSize) override;
     engine::FrameStats lastFrame() const override { return target_.lastFrame(); }
+    // What the director tells a renderer of the screens goes on to the one drawing the frames.
+    void screenClosed() override { target_.screenClosed(); }
+    void prepare(const engine::Node& screen) override { target_.prepare(screen); }
+    bool preparesAhead() const override { return target_.preparesAhead(); }
+    void prepareFrame(const engine::RenderQueue& next, engine::Size designSize) override {
+        target_.prepareFrame(next, designSize);
+    }
+    void preparePicture(const engine::Texture& picture) override {
+        target_.preparePicture(picture);
+    }
     // The stand-in video's close button, in design units.
     engine::Rect closeButton(engine::Size designSize) const;
 
