@@ -99,9 +99,12 @@ class GlRenderer : public Renderer {
         std::uint64_t lastUsed = 0;
         bool alive = false;
     };
+    // How a batch's pixels meet the frame: the node's blend mode, or written over it where
+    // the picture and the quads' colours are all opaque (blending would give the same pixels).
+    enum class Blending : std::uint8_t { Alpha, Additive, None };
     struct Batch {
         GLuint texture = 0;
-        BlendMode blend = BlendMode::Alpha;
+        Blending blending = Blending::Alpha;
         std::uint32_t first = 0, count = 0;
     };
     struct GpuVertex {
@@ -161,7 +164,7 @@ class GlRenderer : public Renderer {
     void collectGarbage(bool closedNow = false);
     void dropSlot(Slot& slot);
     void flush(Batch& batch);
-    void drawQuads(GLuint texture, BlendMode blend, std::uint32_t first, std::uint32_t count);
+    void drawQuads(GLuint texture, Blending blending, std::uint32_t first, std::uint32_t count);
     void pointAttributes(std::uint32_t firstQuad);
     void setAlphaCut(float cut);
     void beginClip(const DrawCommand& cmd);
@@ -224,6 +227,7 @@ class GlRenderer : public Renderer {
     // Per command: its first quad in vertices_ and how many of its quads are drawn (quads
     // that cover nothing on screen are left out).
     std::vector<std::uint32_t> commandFirst_, commandCount_;
+    std::vector<Blending> commandBlending_;
     std::size_t vboBytes_ = 0;
     std::uint32_t fullQuad_ = 0;  // a quad over the whole design area (stencil clears)
     std::uint32_t attributeBase_ = 0;
