@@ -3,6 +3,7 @@
 // the services only the host can give (opening a link, the local date).
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +34,9 @@ class Application {
     static Application* shared();
 
     virtual void initGLContextAttrs() {}
+    // The pictures the first screen shows that take long to decode, the slowest first: a host
+    // may have them decoded while it opens its window (asset folders known, no screen built).
+    virtual std::vector<std::string> firstPictures() const { return {}; }
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}

@@ -46,6 +46,10 @@ void GameDelegate::initGLContextAttrs() {
     setGLContextAttrs(attrs);
 }
 
+std::vector<std::string> GameDelegate::firstPictures() const {
+    return FirstScenePictures();
+}
+
 GameDelegate::AspectClass GameDelegate::ClassifyFrame(Size frame) {
     AspectClass c;
     float w = frame.width, h = frame.height;

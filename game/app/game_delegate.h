@@ -14,6 +14,7 @@ class GameDelegate : public engine::Application {
     ~GameDelegate() override;
 
     void initGLContextAttrs() override;
+    std::vector<std::string> firstPictures() const override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -27,6 +27,8 @@ using namespace engine;
 namespace {
 
 constexpr int kFreeCoins = 2000;
+constexpr const char* kBackgroundPicture = "PA_BG.jpg";
+constexpr const char* kCentrePicture = "MS_DSBtn2.png";
 constexpr int kCoinLabelWidth = 225;
 constexpr int kNameLabelWidth = 275;
 
@@ -66,12 +68,16 @@ Scene* MainScreen::createScene() {
     return MakeScreenScene<MainScreen>();
 }
 
+std::vector<std::string> MainScreen::LargePictures() {
+    return {kBackgroundPicture, kCentrePicture};
+}
+
 bool MainScreen::init() {
     if (!InitScreen()) return false;
     const float topY = TopRowY();
 
-    Background = SH.GetSprite(this, 1.0f, "PA_BG.jpg", {1024, 768});
-    CentrePicture = SH.GetSprite(this, 1.0f, "MS_DSBtn2.png", {1024, 825});
+    Background = SH.GetSprite(this, 1.0f, kBackgroundPicture, {1024, 768});
+    CentrePicture = SH.GetSprite(this, 1.0f, kCentrePicture, {1024, 825});
 
     CoinPanel = SH.GetSprite(this, 1.15f, "PA_CoinPanelB.png", {CoinPanelX(), topY});
     SH.GetSprite(CoinPanel, 1.0f, "EditCoinPlus.png", {415, 70});

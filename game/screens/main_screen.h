@@ -4,6 +4,9 @@
 // promoted title. The first main screen of an installation offers the tutorial once; start-up
 // may ask it to show the rating prompt. The back key leaves the game from here.
 
+#include <string>
+#include <vector>
+
 #include "engine/ui/label.h"
 #include "game/screens/options_panel.h"
 #include "game/ui/screen_layer.h"
@@ -11,6 +14,9 @@
 class MainScreen : public ScreenLayer {
   public:
     static engine::Scene* createScene();
+    // The two large pictures every main screen shows, the slower to decode first: most of its
+    // first frame's decoding.
+    static std::vector<std::string> LargePictures();
     bool init();
     // The second group of controls: sound, help, share and rate buttons, free coins, promo.
     void setsetting();

@@ -11,6 +11,9 @@
 engine::Scene* CreateFirstScene() {
     return CreateMainScene();
 }
+std::vector<std::string> FirstScenePictures() {
+    return MainScreen::LargePictures();
+}
 engine::Scene* CreateMainScene() {
     return MainScreen::createScene();
 }

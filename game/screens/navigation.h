@@ -2,11 +2,17 @@
 // Where the screens lead: each function builds the scene of one screen, so a screen names the
 // next without knowing its class.
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class Scene;
 }
 
 engine::Scene* CreateFirstScene();     // start-up's first scene: the main screen
+// The first scene's pictures that take long to decode, the slowest first (decoded ahead while
+// a window opens).
+std::vector<std::string> FirstScenePictures();
 engine::Scene* CreateMainScene();      // MainScreen
 engine::Scene* CreateLevelScene();     // LevelScreen: mode and stake selection
 engine::Scene* CreateTableScene();     // PlayArea: the card table

@@ -1,6 +1,9 @@
 #include "hosts/desktop/desktop_host.h"
 
 #include <SDL2/SDL.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/bridge/bridge.h"
@@ -15,6 +19,7 @@
 #include "engine/context/context.h"
 #include "engine/core/director.h"
 #include "engine/core/frame.h"
+#include "engine/core/texture.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/image.h"
 #include "engine/random/random.h"
@@ -100,6 +105,16 @@ KeyCode PlayKey(SDL_Keycode sym) {
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit1) + (sym - SDLK_KP_1));
     if (sym == SDLK_KP_0) return KeyCode::Digit0;
     return KeyCode::Other;
+}
+
+// The cores this process may run on, at least one.
+int UsableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 std::string assetDirFor(const Options& o) {
@@ -237,6 +252,23 @@ bool Host::setUp() {
     app_.reset(CreateVeskaApplication());
     app_->initGLContextAttrs();
 
+    // The default 2048 pages: the table draws in 3 calls mid-deal, and a 4096 page would take
+    // 64 MB (and its clearing) before the first frame. The linked shader program is kept in the
+    // data folder, so later starts load it rather than compile it.
+    GlRenderer::Options ro;
+    ro.programFile = (std::filesystem::path(options_.dataDir) / "gl-program.cache").string();
+    // Opening the window and its GL context takes tens of milliseconds, most of them loading
+    // the driver. Where another core is free, the decode worker meanwhile decodes the first
+    // screen's large pictures as the renderer will upload them. (On one core it would only
+    // take turns with the window and hold the pixels longer: the first frame decodes them.)
+    std::vector<Ptr<Texture>> early;
+    if (UsableCores() > 1)
+        for (const std::string& name : app_->firstPictures()) {
+            Texture* picture = TextureCache::shared().get(name);
+            GlRenderer::decodeAheadFor(ro, *picture);
+            early.emplace_back(picture);
+        }
+
     GlWindowOptions wo;
     wo.title = "Veskaband";
     wo.width = options_.width;
@@ -251,17 +283,13 @@ bool Host::setUp() {
         exitCode_ = 1;
         return false;
     }
-    // The default 2048 pages: the table draws in 3 calls mid-deal, and a 4096 page would take
-    // 64 MB (and its clearing) before the first frame. The linked shader program is kept in the
-    // data folder, so later starts load it rather than compile it.
-    GlRenderer::Options ro;
-    ro.programFile = (std::filesystem::path(options_.dataDir) / "gl-program.cache").string();
     renderer_ = GlRenderer::create(&SdlGlWindow::lookup, &error, ro);
     if (!renderer_) {
         std::fprintf(stderr, "veska: %s\n", error.c_str());
         exitCode_ = 1;
         return false;
     }
+    for (const Ptr<Texture>& picture : early) renderer_->preparePicture(*picture);  // kept for it
     overlay_ = std::make_unique<HostOverlay>(*renderer_, *services_);
 
     int w = 0, h = 0;

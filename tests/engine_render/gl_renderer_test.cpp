@@ -579,6 +579,69 @@ TEST_F(GlRendererTest, ALargeOpaquePictureCoversWhatIsUnderItAndWhatComesAfterSt
     TextureCache::shared().clear();
 }
 
+// A picture decoded ahead before there is a context (while a window opens), in the form a
+// renderer of the same options uploads it, draws as one decoded when its frame shows it: an
+// opaque photo and a picture with alpha that get a texture of their own, one in the atlas, and
+// one larger than the context turns out to take (decoded again, to be shrunk).
+TEST_F(GlRendererTest, APictureDecodedBeforeTheContextDrawsAsOneDecodedAtItsFrame) {
+    GlRenderer::Options small;
+    small.pageSize = 128;  // pictures over 64 pixels get a texture of their own
+    GlRenderer::Options limited = small;
+    limited.maxTextureSide = 64;
+    struct Case {
+        const char* name;
+        const char* file;
+        GlRenderer::Options before, after;  // the options assumed, and the renderer's
+    };
+    const Case cases[] = {
+        {"an opaque photo of its own", "photo.jpg", small, small},
+        {"a picture with alpha of its own", "own.png", small, small},
+        {"an atlas picture", "atlas.png", small, small},
+        {"beyond the context's limit", "own.png", small, limited},
+    };
+    testing_support::TempDir dir;
+    auto v = [](int n) { return static_cast<std::uint8_t>(n % 256); };
+    auto shaded = [&](const char* file, int w, int h) {
+        Image im{w, h, {}};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                im.rgba.insert(im.rgba.end(), {v(x * 3), v(y * 5), 90, v(x * 29 + y * 13)});
+        ASSERT_TRUE(encodePng(im, dir.file(file)));
+    };
+    shaded("own.png", 120, 90);
+    shaded("atlas.png", 40, 30);
+    auto photo = testing_support::writeJpeg(130, 100, false, [](int x, int y) {
+        return std::tuple{x * 2, 255 - y * 2, (x * y) % 256};
+    });
+    dir.write("photo.jpg", std::string(photo.begin(), photo.end()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = [&](const Texture* t) {
+            Node* root = Node::create();
+            put(root, Ptr<Texture>(const_cast<Texture*>(t)), 128, 96)->setScale(0.8f);
+            return shoot(root);
+        };
+        makeRenderer(c.after);
+        TextureCache::shared().clear();
+        const Image expected = frame(TextureCache::shared().get(dir.file(c.file)));
+
+        renderer.reset();
+        TextureCache::shared().clear();
+        const Texture* t = TextureCache::shared().get(dir.file(c.file));
+        GlRenderer::decodeAheadFor(c.before, *t);
+        EXPECT_TRUE(t->decodingAhead());
+        for (int i = 0; i < 5000 && !t->decodedAhead(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        makeRenderer(c.after);
+        renderer->preparePicture(*t);
+        EXPECT_EQ(frame(t).rgba, expected.rgba);
+        EXPECT_EQ(renderer->atlasStats().uploads, 1u);
+        EXPECT_FALSE(t->decodingAhead());
+        EXPECT_FALSE(t->hasPixels()) << "no copy kept beside the GPU's";
+    }
+    TextureCache::shared().clear();
+}
+
 // While a fade's first half still shows the screen before, the next screen's pictures go up
 // ahead: atlas pictures a few a frame, in the order its first frame would place them, and a
 // large picture in bands of rows. That first frame then uploads nothing and draws exactly what

@@ -2,18 +2,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/director.h"
+#include "engine/core/render_queue.h"
+#include "engine/core/texture.h"
 #include "engine/io/image.h"
+#include "engine/render/quad_cull.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/screens/main_screen.h"
 #include "hosts/headless/headless_game.h"
+#include "tests/engine_io/temp_dir.h"
 
 namespace {
 
@@ -78,6 +83,49 @@ TEST_F(MainScreenTest, TutorialIsOfferedOnceOnTheFirstMainScreen) {
     game_.wait(1.0);
     EXPECT_EQ(second->TutorialPanel->getScale(), 0.0f);
     EXPECT_EQ(second->MsgBG->getOpacity(), 0);
+}
+
+// The pictures a window has decoded while it opens are the first frame's largest, in the order
+// it draws them, for a new player and a returning one (whom start-up may show the rating
+// prompt), on every screen shape.
+TEST_F(MainScreenTest, TheLargePicturesAreTheFirstFramesLargestInItsOrder) {
+    const std::vector<std::string> large = MainScreen::LargePictures();
+    ASSERT_FALSE(large.empty());
+    for (Size frame : {Size{2048, 1536}, Size{2340, 1080}, Size{2436, 1125}}) {
+        testing_support::TempDir dir;
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + " x " +
+                         std::to_string(static_cast<int>(frame.height)) + ", start " +
+                         std::to_string(start));
+            HeadlessGame game;
+            game.setStorePath(dir.file("settings.veska"));
+            game.setFrame(frame.width, frame.height);
+            game.start();
+            RenderQueue q;
+            Director::shared().getRunningScene()->visit(q, Affine::identity());
+            std::vector<std::string> drawnLarge;
+            long smallestLarge = -1, largestOther = 0;
+            for (const DrawCommand& cmd : q.commands) {
+                if (cmd.kind != DrawCommand::Kind::Quads || !cmd.texture) continue;
+                bool shown = false;
+                for (std::uint32_t k = 0; k < cmd.quadCount; ++k)
+                    shown = shown || !coversNothing(&q.vertices[(cmd.firstQuad + k) * 4],
+                                                    Director::shared().getDesignResolution());
+                if (!shown) continue;
+                const long pixels = static_cast<long>(cmd.texture->width()) * cmd.texture->height();
+                const std::string& name = cmd.texture->name();
+                if (std::find(large.begin(), large.end(), name) != large.end()) {
+                    if (std::find(drawnLarge.begin(), drawnLarge.end(), name) == drawnLarge.end())
+                        drawnLarge.push_back(name);
+                    smallestLarge = smallestLarge < 0 ? pixels : std::min(smallestLarge, pixels);
+                } else {
+                    largestOther = std::max(largestOther, pixels);
+                }
+            }
+            EXPECT_EQ(drawnLarge, large);
+            EXPECT_LT(largestOther, smallestLarge) << "a larger picture is left to the first frame";
+        }
+    }
 }
 
 TEST_F(MainScreenTest, TutorialButtonPushesTheTutorialWithoutTransition) {

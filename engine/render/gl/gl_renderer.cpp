@@ -168,6 +168,22 @@ void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, std::size_t pixel
     }
 }
 
+// Has a picture decoded ahead for a renderer whose pictures wider or taller than `ownSide`
+// get a texture of their own: those are premultiplied on the worker too, so their upload is one
+// copy (unless larger than the context takes, `maxSide`: they are shrunk first); an atlas
+// picture is copied into its place with its border anyway.
+void decodeAheadForUpload(const Texture& texture, int ownSide, int maxSide) {
+    bool own = pixelWidth(texture) > ownSide || pixelHeight(texture) > ownSide;
+    if (own && texture.width() <= maxSide && texture.height() <= maxSide) {
+        texture.decodeAhead([](Image& image) {
+            if (!image.opaque)
+                premultiplyRow(image.rgba.data(), image.rgba.data(), image.rgba.size() / 4);
+        });
+    } else {
+        texture.decodeAhead();
+    }
+}
+
 // A command of which some quad covers something on screen.
 bool anyQuadShown(const RenderQueue& queue, const DrawCommand& cmd, Size designSize) {
     std::size_t end = std::min(static_cast<std::size_t>(cmd.firstQuad + cmd.quadCount) * 4,
@@ -261,6 +277,20 @@ void writeKeptProgram(const std::string& file, const std::string& key, const Kep
 }  // namespace
 
 GlRenderer::GlRenderer(const Options& options) : options_(options) {}
+
+void GlRenderer::decodeAheadFor(const Options& options, const Texture& picture) {
+    // The sides init() settles on, but for the context's limit, unknown yet: a picture beyond
+    // it is decoded again at its upload, to be shrunk, and a page smaller than asked for only
+    // gives more pictures a texture of their own (premultiplied at their upload).
+    const int page = options.maxTextureSide > 0 ? std::min(options.pageSize, options.maxTextureSide)
+                                                : options.pageSize;
+    const int own = std::min(options.ownTextureSide > 0 ? options.ownTextureSide : page / 2,
+                             page - 2 * kBorder);
+    const int maxSide = options.maxTextureSide > 0 ? options.maxTextureSide
+                                                   : std::numeric_limits<int>::max();
+    if (!picture.hasPixels() && !picture.decodingAhead())
+        decodeAheadForUpload(picture, own, maxSide);
+}
 
 std::unique_ptr<GlRenderer> GlRenderer::create(gl::ProcLookup lookup, std::string* error,
                                                const Options& options) {
@@ -566,18 +596,7 @@ void GlRenderer::decodeAhead(const Texture* texture) {
     const Slot* slot = slotOf(texture);
     if (slot && (slot->version == texture->version() || banding(slot))) return;  // on the GPU
     if (texture->decodingAhead()) return;
-    // A picture that will have a texture of its own is also premultiplied on the worker, so its
-    // upload is one copy; an atlas picture is copied into its place with its border anyway.
-    bool own = pixelWidth(*texture) > options_.ownTextureSide ||
-               pixelHeight(*texture) > options_.ownTextureSide;
-    if (own && texture->width() <= maxTextureSize_ && texture->height() <= maxTextureSize_) {
-        texture->decodeAhead([](Image& image) {
-            if (!image.opaque)
-                premultiplyRow(image.rgba.data(), image.rgba.data(), image.rgba.size() / 4);
-        });
-    } else {
-        texture->decodeAhead();
-    }
+    decodeAheadForUpload(*texture, options_.ownTextureSide, maxTextureSize_);
     if (texture->decodingAhead()) decodingAhead_.emplace_back(const_cast<Texture*>(texture));
 }
 
@@ -809,8 +828,10 @@ bool GlRenderer::uploadInto(Slot& slot, const Texture& texture) {
         // the decoder has whole in its own memory, from there, so no decoded copy of a large
         // picture is made besides the GPU's.
         // One decoded and premultiplied ahead on the worker is uploaded as it is.
+        // (One prepared before the context, too large for it, is decoded again to be shrunk.)
         bool streamed = false;
-        if (std::optional<Image> ready = texture.takePrepared()) {
+        if (std::optional<Image> ready = texture.takePrepared();
+            ready && w <= maxTextureSize_ && h <= maxTextureSize_) {
             gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                            ready->rgba.data());
             streamed = true;

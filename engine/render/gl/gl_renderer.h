@@ -56,6 +56,11 @@ class GlRenderer : public Renderer {
     // Needs a current context. nullptr and a one-line *error when functions or shaders fail.
     static std::unique_ptr<GlRenderer> create(gl::ProcLookup lookup, std::string* error,
                                               const Options& options);
+    // Before there is a context (a window takes long to open): has a picture decoded ahead in
+    // the form a renderer made with `options` uploads it, so the first frame showing it takes
+    // it as it is. Hand it to that renderer's preparePicture() once made, to keep it for its
+    // screen.
+    static void decodeAheadFor(const Options& options, const Texture& picture);
     static std::unique_ptr<GlRenderer> create(gl::ProcLookup lookup, std::string* error) {
         return create(lookup, error, Options{});
     }
