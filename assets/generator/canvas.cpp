@@ -321,6 +321,40 @@ void Canvas::grain(uint64_t seed, double amount, bool mono) {
 // what it need not do: one colour as a one-entry palette (drawn as a colour, never decoded),
 // no transparency as RGB (uploaded without premultiplying, a quarter less to inflate),
 // anything else as RGBA. Pixels are un-premultiplied with rounding, as before.
+namespace {
+
+// An 8-bit RGB or RGBA PNG (marked sRGB, as libpng's simple writer marks it) whose rows are
+// filtered only by None, Sub or Up: the same pixels, a file within a few percent of the size,
+// and noticeably quicker to decode than with Average and Paeth, whose rows undo byte by byte.
+// The game decodes its first screen's pictures while the player waits.
+bool writeFastPng(const std::string& path, int w, int h, int channels, const std::uint8_t* rows) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                     channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
+        png_set_compression_level(png, 9);
+        png_write_info(png, info);
+        const std::size_t stride = static_cast<std::size_t>(w) * static_cast<std::size_t>(channels);
+        for (int y = 0; y < h; ++y)
+            png_write_row(png, rows + static_cast<std::size_t>(y) * stride);
+        png_write_end(png, info);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
 bool Canvas::savePng(const std::string& path) const {
     cairo_surface_flush(surf_);
     const unsigned char* data = cairo_image_surface_get_data(surf_);
@@ -345,27 +379,22 @@ bool Canvas::savePng(const std::string& path) const {
             flat = flat && std::equal(out, out + 4, rgba.data());
         }
     }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(w_);
-    png.height = static_cast<png_uint_32>(h_);
-    int ok;
     if (flat) {
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(w_);
+        png.height = static_cast<png_uint_32>(h_);
         png.format = PNG_FORMAT_RGBA_COLORMAP;
         png.colormap_entries = 1;
         std::vector<std::uint8_t> indices(n, 0);
-        ok = png_image_write_to_file(&png, path.c_str(), 0, indices.data(), 0, rgba.data());
-    } else if (opaque) {
-        png.format = PNG_FORMAT_RGB;
-        std::vector<std::uint8_t> rgb(n * 3);
-        for (std::size_t i = 0; i < n; ++i) std::copy_n(&rgba[i * 4], 3, &rgb[i * 3]);
-        ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
-    } else {
-        png.format = PNG_FORMAT_RGBA;
-        ok = png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr);
+        const int ok = png_image_write_to_file(&png, path.c_str(), 0, indices.data(), 0, rgba.data());
+        png_image_free(&png);
+        return ok != 0;
     }
-    png_image_free(&png);
-    return ok != 0;
+    if (opaque) {  // rows of RGB in place
+        for (std::size_t i = 0; i < n; ++i) std::copy_n(&rgba[i * 4], 3, &rgba[i * 3]);
+    }
+    return writeFastPng(path, w_, h_, opaque ? 3 : 4, rgba.data());
 }
 
 bool Canvas::saveJpeg(const std::string& path, int quality) const {
