@@ -1101,9 +1101,9 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
         if (cmd.kind != DrawCommand::Kind::Quads || !slot) continue;
         commandFirst_[i] = static_cast<std::uint32_t>(kept);
         // A large opaque picture (a background) at full opacity is written without blending:
-        // its alpha of one makes "one, one minus source alpha" give the source exactly, and
-        // the software drivers draw it a good deal faster so. Only pictures with a texture of
-        // their own, which never share a batch with others, so no batch is split for it.
+        // its alpha of one makes "one, one minus source alpha" give the source exactly, and a
+        // driver blending in software need not read the frame under it. Only pictures with a
+        // texture of their own, which never share a batch with others, so no batch is split.
         bool opaque = cmd.blend == BlendMode::Alpha && slot->page < 0 && cmd.texture->isOpaque();
         std::size_t end = std::min(static_cast<std::size_t>(cmd.firstQuad + cmd.quadCount) * 4,
                                    queue.vertices.size());

@@ -12,7 +12,8 @@
 // fade's first half still shows the screen before, the next screen's pictures are uploaded
 // ahead, a few a frame and a large one in bands of rows, each where its first frame would have
 // put it, so that frame uploads little. A frame's quads go to the GPU in one vertex buffer and
-// are drawn with one call per run of the same page and blend mode. Clipping nodes write the
+// are drawn with one call per run of the same page and blend mode (a large opaque picture at
+// full opacity is written without blending: the same pixels). Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
 
