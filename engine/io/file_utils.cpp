@@ -32,6 +32,8 @@ bool isFile(const std::string& path) {
 
 bool makeFolder(const std::string& path) {
     std::error_code ec;
+    // Mostly it is there already: one look at the disk then.
+    if (fs::is_directory(path, ec)) return true;
     fs::create_directories(path, ec);
     return fs::is_directory(path, ec);
 }
