@@ -29,6 +29,7 @@ namespace {
 constexpr int kFreeCoins = 2000;
 constexpr const char* kBackgroundPicture = "PA_BG.jpg";
 constexpr const char* kCentrePicture = "MS_DSBtn2.png";
+constexpr const char* kPopupPicture = "MsgPop.png";  // the panel of the screen's popups
 constexpr int kCoinLabelWidth = 225;
 constexpr int kNameLabelWidth = 275;
 
@@ -69,7 +70,7 @@ Scene* MainScreen::createScene() {
 }
 
 std::vector<std::string> MainScreen::LargePictures() {
-    return {kBackgroundPicture, kCentrePicture};
+    return {kBackgroundPicture, kCentrePicture, kPopupPicture};
 }
 
 bool MainScreen::init() {
@@ -145,7 +146,7 @@ void MainScreen::setsetting() {
 }
 
 void MainScreen::BuildFreeCoinPopup() {
-    FreeCoinPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
+    FreeCoinPanel = SH.GetSprite(this, 0.0f, kPopupPicture, {1024, 768}, 10);
 
     WatchVideoButton = SH.GetSprite(FreeCoinPanel, 0.9f, "MsgOkay.png", {856, 150}, 10);
     Vec2 mid = SH.GetMid(WatchVideoButton);
@@ -170,7 +171,7 @@ void MainScreen::BuildOptions() {
 }
 
 void MainScreen::BuildTutorialPopup() {
-    TutorialPanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
+    TutorialPanel = SH.GetSprite(this, 0.0f, kPopupPicture, {1024, 768}, 10);
 
     TutorialButton = SH.GetSprite(TutorialPanel, 0.9f, "MsgOkay.png", {856, 150}, 10);
     ButtonText(TutorialButton, "Tutorial", 90, {275, 140});
@@ -183,7 +184,7 @@ void MainScreen::BuildTutorialPopup() {
 }
 
 void MainScreen::BuildResumePopup() {
-    ResumePanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 10);
+    ResumePanel = SH.GetSprite(this, 0.0f, kPopupPicture, {1024, 768}, 10);
 
     ResumeButton = SH.GetSprite(ResumePanel, 0.9f, "MsgOkay.png", {856, 150}, 10);
     ButtonText(ResumeButton, "Resume", 90, {275, 140});
@@ -196,7 +197,7 @@ void MainScreen::BuildResumePopup() {
 }
 
 void MainScreen::setRatePop() {
-    RatePanel = SH.GetSprite(this, 0.0f, "MsgPop.png", {1024, 768}, 11);
+    RatePanel = SH.GetSprite(this, 0.0f, kPopupPicture, {1024, 768}, 11);
     PopupTitle(RatePanel, "Loved Playing Veska?", style::kLilita);
 
     Label* body = Label::createWithTTF("Help us! Rate how was your Experience", style::kLilita, 70,

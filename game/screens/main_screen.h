@@ -14,8 +14,9 @@
 class MainScreen : public ScreenLayer {
   public:
     static engine::Scene* createScene();
-    // The two large pictures every main screen shows, the slower to decode first: most of its
-    // first frame's decoding.
+    // The large pictures a main screen may show in its first frame, the slower to decode first:
+    // the background and the centre picture, which every one shows, then the popups' panel,
+    // with which start-up may open the rating prompt or the offer to resume a game at once.
     static std::vector<std::string> LargePictures();
     bool init();
     // The second group of controls: sound, help, share and rate buttons, free coins, promo.

@@ -639,6 +639,16 @@ TEST_F(GlRendererTest, APictureDecodedBeforeTheContextDrawsAsOneDecodedAtItsFram
         EXPECT_FALSE(t->decodingAhead());
         EXPECT_FALSE(t->hasPixels()) << "no copy kept beside the GPU's";
     }
+    // One no screen shows after all lets its pixels go once it has been kept for a while.
+    renderer.reset();
+    TextureCache::shared().clear();
+    const Texture* unseen = TextureCache::shared().get(dir.file("own.png"));
+    GlRenderer::decodeAheadFor(small, *unseen);
+    makeRenderer(small);
+    renderer->preparePicture(*unseen);
+    const RenderQueue nothing;
+    for (int i = 0; i < 1900 && unseen->decodingAhead(); ++i) renderer->render(nothing, design);
+    EXPECT_FALSE(unseen->decodingAhead());
     TextureCache::shared().clear();
 }
 

@@ -86,13 +86,15 @@ TEST_F(MainScreenTest, TutorialIsOfferedOnceOnTheFirstMainScreen) {
 }
 
 // The pictures a window has decoded while it opens are the first frame's largest, in the order
-// it draws them, for a new player and a returning one (whom start-up may show the rating
-// prompt), on every screen shape.
+// it draws them, for a new player and returning ones (whom start-up shows the rating prompt at
+// the second start), on every screen shape; the first two show in every first frame, and none
+// is listed that no first frame shows.
 TEST_F(MainScreenTest, TheLargePicturesAreTheFirstFramesLargestInItsOrder) {
     const std::vector<std::string> large = MainScreen::LargePictures();
-    ASSERT_FALSE(large.empty());
+    ASSERT_GE(large.size(), 2u);
     for (Size frame : {Size{2048, 1536}, Size{2340, 1080}, Size{2436, 1125}}) {
         testing_support::TempDir dir;
+        std::vector<std::string> everDrawn;
         for (int start = 1; start <= 3; ++start) {
             SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + " x " +
                          std::to_string(static_cast<int>(frame.height)) + ", start " +
@@ -101,12 +103,15 @@ TEST_F(MainScreenTest, TheLargePicturesAreTheFirstFramesLargestInItsOrder) {
             game.setStorePath(dir.file("settings.veska"));
             game.setFrame(frame.width, frame.height);
             game.start();
+            game.wait(1.0 / 60);  // a popup opening at once has grown from scale 0 by then
             RenderQueue q;
             Director::shared().getRunningScene()->visit(q, Affine::identity());
             std::vector<std::string> drawnLarge;
             long smallestLarge = -1, largestOther = 0;
             for (const DrawCommand& cmd : q.commands) {
-                if (cmd.kind != DrawCommand::Kind::Quads || !cmd.texture) continue;
+                // (A picture of one colour, the dim layer, is drawn as its colour: no decoding.)
+                if (cmd.kind != DrawCommand::Kind::Quads || !cmd.texture || cmd.texture->isFlat())
+                    continue;
                 bool shown = false;
                 for (std::uint32_t k = 0; k < cmd.quadCount; ++k)
                     shown = shown || !coversNothing(&q.vertices[(cmd.firstQuad + k) * 4],
@@ -122,9 +127,20 @@ TEST_F(MainScreenTest, TheLargePicturesAreTheFirstFramesLargestInItsOrder) {
                     largestOther = std::max(largestOther, pixels);
                 }
             }
-            EXPECT_EQ(drawnLarge, large);
+            ASSERT_GE(drawnLarge.size(), 2u);
+            EXPECT_EQ(std::vector<std::string>(drawnLarge.begin(), drawnLarge.begin() + 2),
+                      std::vector<std::string>(large.begin(), large.begin() + 2));
+            auto at = large.begin();
+            for (const std::string& name : drawnLarge) {
+                at = std::find(at, large.end(), name);
+                EXPECT_NE(at, large.end()) << name << " drawn out of the list's order";
+            }
             EXPECT_LT(largestOther, smallestLarge) << "a larger picture is left to the first frame";
+            for (const std::string& name : drawnLarge)
+                if (std::find(everDrawn.begin(), everDrawn.end(), name) == everDrawn.end())
+                    everDrawn.push_back(name);
         }
+        EXPECT_EQ(everDrawn.size(), large.size()) << "a listed picture no first frame shows";
     }
 }
 

@@ -438,8 +438,12 @@ void GlRenderer::prepare(const Node& screen) {
 
 void GlRenderer::preparePicture(const Texture& picture) {
     decodeAhead(&picture);
-    if (picture.decodingAhead())
-        kept_.push_back({Ptr<Texture>(const_cast<Texture*>(&picture)), frame_ + kKeptAheadFrames});
+    if (!picture.decodingAhead()) return;
+    kept_.push_back({Ptr<Texture>(const_cast<Texture*>(&picture)), frame_ + kKeptAheadFrames});
+    // One decoded ahead before this renderer was made is watched as its own are, so that its
+    // pixels go once it is kept no longer and no screen holds it.
+    if (std::find(decodingAhead_.begin(), decodingAhead_.end(), &picture) == decodingAhead_.end())
+        decodingAhead_.emplace_back(const_cast<Texture*>(&picture));
 }
 
 void GlRenderer::prepareFrame(const RenderQueue& next, Size designSize) {
