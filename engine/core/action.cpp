@@ -33,13 +33,13 @@ Ticks IntervalAction::step(Ticks dt) {
         update(1.0f);
         return leftover;
     }
-    update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
+    update(progress());
     return 0;
 }
 
 void IntervalAction::stepWithin(Ticks dt) {
     elapsed_ += dt;
-    update(static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_)));
+    update(progress());
 }
 
 // --- InstantAction ----------------------------------------------------------------------------

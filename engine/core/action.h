@@ -64,6 +64,9 @@ class IntervalAction : public Action {
     virtual void update(float t) = 0;
 
   protected:
+    float progress() const {
+        return static_cast<float>(static_cast<double>(elapsed_) / static_cast<double>(duration_));
+    }
     Ticks duration_;
     Ticks elapsed_ = 0;
 };
