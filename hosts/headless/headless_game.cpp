@@ -136,6 +136,7 @@ HeadlessGame::~HeadlessGame() {
         app_.reset();
         setAudio(nullptr);
         host_.uninstall();
+        SettingsStore::shared().waitForSave();  // still writing into the folder removed below
     }
     if (tempMade_) {
         std::error_code ec;
