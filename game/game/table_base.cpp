@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/action.h"
+#include "engine/core/director.h"
 #include "game/app/globals.h"
 #include "game/game/seat_deal.h"
 #include "game/game/trick_collection.h"
@@ -21,6 +22,7 @@ using namespace engine;
 
 namespace {
 
+constexpr const char* kTrumpFrame = "CIWhiteB.png";  // round a trump card played
 constexpr float kSeatDealGap = 1.95f;  // between the starts of two seats' deals
 const Vec2 kMiddle{1024, 768};
 
@@ -309,13 +311,14 @@ void TableBase::FlyHumanCard(const rules::StepEvents& played, std::function<void
 
     const CardInfo c = played.card;
     const bool trumpCard = played.trumpCard;
+    if (declaring) PrepareTrumpPictures();  // the panel shows once the card has landed
     Sprite* sprite = PlayedCard[1];
     sprite->setTexture(CardFace(c));
     sprite->setTag(c.Number);
     sprite->setPosition(card->getPosition());
     sprite->runAction(Sequence::create(
         {CallFunc::create([this, trumpCard, c, declaring] {
-             PlayedCardFrame[1]->setTexture(trumpCard ? "CIWhiteB.png" : "WhiteB.png");
+             PlayedCardFrame[1]->setTexture(trumpCard ? kTrumpFrame : "WhiteB.png");
              PlaySound(c.Number == 10 ? "throw_veska.mp3" : "throw_card.mp3");
              if (declaring) SetGreenFrames(c.Sign);
          }),
@@ -329,13 +332,19 @@ void TableBase::FlySeatCard(const rules::StepEvents& played, std::function<void(
     const int seat = played.move.seat;
     const CardInfo c = played.card;
     const bool trumpCard = played.trumpCard;
+    // The card shows a second from now; a trump with its gold frame, which may have been given
+    // back since the last one.
+    if (played.move.kind == rules::Move::Declare)
+        PrepareTrumpPictures();
+    else if (trumpCard)
+        Director::shared().preparePicture(kTrumpFrame);
     Sprite* sprite = PlayedCard[seat];
     sprite->setTexture(CardFace(c));
     sprite->setTag(c.Number);
     sprite->runAction(Sequence::create(
         {DelayTime::create(1.0f), Place::create(FramePos(seat)),
          CallFunc::create([this, seat, c, trumpCard, shown] {
-             PlayedCardFrame[seat]->setTexture(trumpCard ? "CIWhiteB.png" : "WhiteB.png");
+             PlayedCardFrame[seat]->setTexture(trumpCard ? kTrumpFrame : "WhiteB.png");
              PlaySound(c.Number == 10 ? "throw_veska.mp3" : "throw_card.mp3");
              if (shown) shown();
          }),
@@ -345,6 +354,7 @@ void TableBase::FlySeatCard(const rules::StepEvents& played, std::function<void(
 
 void TableBase::ShowHiddenCardOpening(int opener, std::function<void()> done) {
     revealPending_ = true;
+    PrepareTrumpPictures();  // the panel shows 2.5 s from now
     const int owner = game_.SJPlayerNo;
     const CardInfo hidden = game_.PlayerCard[owner][game_.SJCardNo];
     const int pos = game_.SJCardNo;
@@ -372,6 +382,12 @@ void TableBase::ShowHiddenCardOpening(int opener, std::function<void()> done) {
         {DelayTime::create(1.5f), EaseBackOut::create(ScaleTo::create(0.5f, 2.0f)),
          MoveTo::create(0.5f, SJPanel->getPosition()), Place::create({kParked, kParked}),
          CallFunc::create([this] { RevealTrump(); }), RemoveSelf::create()}));
+}
+
+void TableBase::PrepareTrumpPictures() {
+    Director& director = Director::shared();
+    for (const char* file : {"PA_SJPanel.png", "GreenF.png", kTrumpFrame})
+        director.preparePicture(file);
 }
 
 // From now on the trump panel shows; the human's cards of the trump suit get green frames.

@@ -125,6 +125,10 @@ class TableBase : public ScreenLayer {
     // panel a moment later, which then shows (RevealTrump).
     void ShowHiddenCardOpening(int opener, std::function<void()> done);
     void RevealTrump();
+    // The trump is about to be known: the pictures it brings (its panel, the green frames of the
+    // human's trump cards, the gold frame of a trump played) are decoded ahead, off this thread,
+    // so the frame that first shows them does not.
+    static void PrepareTrumpPictures();
     // The trick, already resolved on the game state: the tens marks and the hands label of the
     // winner team (their texts after `labelDelay`, at once for 0) and the cards collected.
     void ShowTrickWon(const rules::StepEvents& trick, float labelDelay);

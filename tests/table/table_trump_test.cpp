@@ -1,8 +1,11 @@
 // The human and the trump: the open-or-fuse choice when void in the suit led in hidden-trump
 // mode, and the declaring tap in cut mode.
 
+#include <map>
 #include <string>
 
+#include "engine/core/renderer.h"
+#include "engine/core/texture.h"
 #include "game/rules/rules_cards.h"
 #include "tests/table/table_fixture.h"
 
@@ -106,6 +109,57 @@ TEST_F(TableTest, DeclaringTapInCutModePlaysTheCardAsARevealedTrump) {
     if (!lastInTrick) {
         EXPECT_EQ(table->State().TrumpThrownSign[1], card.Sign);
         EXPECT_TRUE(table->State().IsTrumpThrown);
+    }
+}
+
+// A renderer that decodes ahead, noting when each picture file was first asked for ahead and
+// first drawn (game time, seconds).
+struct AheadLog : engine::Renderer {
+    std::map<std::string, double> asked, drawn;
+    static double now() { return engine::toSeconds(engine::Director::shared().now()); }
+    bool preparesAhead() const override { return true; }
+    void preparePicture(const engine::Texture& t) override { asked.emplace(t.name(), now()); }
+    void render(const engine::RenderQueue& q, engine::Size) override {
+        for (const engine::DrawCommand& c : q.commands)
+            if (c.texture) drawn.emplace(c.texture->name(), now());
+    }
+    engine::FrameStats lastFrame() const override { return {}; }
+};
+
+// The trump's panel, the green frames and the gold frame of a trump card show first in the
+// frame the trump is known in, or soon after: they are asked for ahead by then, the panel well
+// before (it shows once the icon has flown to it).
+TEST_F(TableTest, ThePicturesTheTrumpBringsAreAskedForBeforeTheyShow) {
+    struct Case {
+        const char* name;
+        int mode, leader;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {
+        {"hidden trump, a computer hides", 1, 3, 3},
+        {"hidden trump, the human hides", 1, 1, 4},
+        {"cut mode", 2, 0, 6},
+        {"cut mode, the human leads", 2, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.mode, c.leader, c.seed);
+        AheadLog log;
+        engine::Director::shared().setRenderer(&log);
+        for (double t = 0; t < 600 && engine::Director::shared().sceneStack().size() == 1;
+             t += 1.0 / 60) {
+            if (table->WaitingFor() != W::Nothing) botStep();
+            wait(1.0 / 60);
+            engine::Director::shared().drawFrame();
+        }
+        engine::Director::shared().setRenderer(nullptr);
+        ASSERT_TRUE(log.drawn.count("PA_SJPanel.png")) << "the trump was never known";
+        for (const char* file : {"PA_SJPanel.png", "GreenF.png", "CIWhiteB.png"}) {
+            if (!log.drawn.count(file)) continue;  // no trump card in the human's hand
+            ASSERT_TRUE(log.asked.count(file)) << file;
+            EXPECT_LE(log.asked[file], log.drawn[file]) << file;
+        }
+        EXPECT_GE(log.drawn["PA_SJPanel.png"] - log.asked["PA_SJPanel.png"], 1.0);
     }
 }
 
