@@ -540,45 +540,6 @@ TEST_F(GlRendererTest, PicturesLikelyToShowSoonAreDecodedAheadAndDrawTheSame) {
     TextureCache::shared().clear();
 }
 
-// A large opaque picture at full opacity is written over the frame without blending, which
-// gives the same pixels; at part opacity it still blends with what is under it, and the
-// pictures drawn after it blend as before.
-TEST_F(GlRendererTest, ALargeOpaquePictureCoversWhatIsUnderItAndWhatComesAfterStillBlends) {
-    struct Case {
-        const char* name;
-        std::uint8_t opacity;  // of the opaque picture
-        bool glassAfter;       // a half-transparent white picture over it afterwards
-        Color4B want;
-    };
-    const Case cases[] = {
-        {"at full opacity", 255, false, {0, 0, 255, 255}},
-        {"at half opacity", 128, false, {127, 0, 128, 255}},
-        {"with a half-transparent picture after it", 255, true, {128, 128, 255, 255}},
-    };
-    GlRenderer::Options small;
-    small.pageSize = 128;  // pictures over 64 pixels get a texture of their own
-    testing_support::TempDir dir;
-    auto blue = testing_support::writeJpeg(100, 80, false, [](int, int) {
-        return std::tuple{0, 0, 255};
-    });
-    dir.write("blue.jpg", std::string(blue.begin(), blue.end()));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        makeRenderer(small);
-        TextureCache::shared().clear();
-        Node* root = Node::create();
-        put(root, solid("red", 60, 60, kRed), 128, 96)->setScale(3);
-        Sprite* photo = put(root, TextureCache::shared().get(dir.file("blue.jpg")), 128, 96);
-        photo->setOpacity(c.opacity);
-        if (c.glassAfter) put(root, solid("glass", 20, 20, {255, 255, 255, 128}), 128, 96);
-        const Image frame = shoot(root);
-        EXPECT_TRUE(photo->getTexture()->isOpaque());
-        EXPECT_TRUE(near(at(frame, 128, 96), c.want));
-        EXPECT_TRUE(near(at(frame, 50, 96), kRed)) << "beside the picture";
-    }
-    TextureCache::shared().clear();
-}
-
 // A picture decoded ahead before there is a context (while a window opens), in the form a
 // renderer of the same options uploads it, draws as one decoded when its frame shows it: an
 // opaque photo and a picture with alpha that get a texture of their own, one in the atlas, and

@@ -1097,25 +1097,18 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     vertices_.resize((queue.quadCount() + 1) * 4);
     commandFirst_.assign(queue.commands.size(), 0);
     commandCount_.assign(queue.commands.size(), 0);
-    commandBlending_.assign(queue.commands.size(), Blending::Alpha);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < queue.commands.size(); ++i) {
         const DrawCommand& cmd = queue.commands[i];
         const Slot* slot = commandSlots_[i];
         if (cmd.kind != DrawCommand::Kind::Quads || !slot) continue;
         commandFirst_[i] = static_cast<std::uint32_t>(kept);
-        // A large opaque picture (a background) at full opacity is written without blending:
-        // its alpha of one makes "one, one minus source alpha" give the source exactly, and a
-        // driver blending in software need not read the frame under it. Only pictures with a
-        // texture of their own, which never share a batch with others, so no batch is split.
-        bool opaque = cmd.blend == BlendMode::Alpha && slot->page < 0 && cmd.texture->isOpaque();
         std::size_t end = std::min(static_cast<std::size_t>(cmd.firstQuad + cmd.quadCount) * 4,
                                    queue.vertices.size());
         for (std::size_t q = static_cast<std::size_t>(cmd.firstQuad) * 4; q + 4 <= end; q += 4) {
             const Vertex* in = &queue.vertices[q];
             if (coversNothing(in, designSize)) continue;
             GpuVertex* out = &vertices_[kept * 4];
-            for (int k = 0; k < 4; ++k) opaque = opaque && in[k].color.a == 255;
             for (int k = 0; k < 4; ++k)
                 out[k] = {in[k].x,
                           in[k].y,
@@ -1128,9 +1121,6 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
             ++kept;
         }
         commandCount_[i] = static_cast<std::uint32_t>(kept) - commandFirst_[i];
-        commandBlending_[i] = opaque                                ? Blending::None
-                              : cmd.blend == BlendMode::Additive ? Blending::Additive
-                                                                  : Blending::Alpha;
     }
     fullQuad_ = static_cast<std::uint32_t>(kept);
     {
@@ -1160,6 +1150,7 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     gl_.ActiveTexture(GL_TEXTURE0);
     alphaCut_ = -2;
     setAlphaCut(-1);
+    gl_.Enable(GL_BLEND);
     boundBlend_ = -1;
     boundTexture_ = 0;
     clipDepth_ = 0;
@@ -1186,13 +1177,12 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
                 std::uint32_t first = commandFirst_[i], count = commandCount_[i];
                 if (!slot || count == 0) break;
                 stats_.quads += count;
-                const Blending blending = commandBlending_[i];
-                if (batch.count > 0 && batch.texture == slot->texture &&
-                    batch.blending == blending && batch.first + batch.count == first) {
+                if (batch.count > 0 && batch.texture == slot->texture && batch.blend == cmd.blend &&
+                    batch.first + batch.count == first) {
                     batch.count += count;
                 } else {
                     flush(batch);
-                    batch = {slot->texture, blending, first, count};
+                    batch = {slot->texture, cmd.blend, first, count};
                 }
                 break;
             }
@@ -1221,7 +1211,7 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
 
 void GlRenderer::flush(Batch& batch) {
     if (batch.count == 0) return;
-    drawQuads(batch.texture, batch.blending, batch.first, batch.count);
+    drawQuads(batch.texture, batch.blend, batch.first, batch.count);
     batch.count = 0;
 }
 
@@ -1237,21 +1227,18 @@ void GlRenderer::pointAttributes(std::uint32_t firstQuad) {
                             at(offsetof(GpuVertex, r)));
 }
 
-void GlRenderer::drawQuads(GLuint texture, Blending blending, std::uint32_t first,
+void GlRenderer::drawQuads(GLuint texture, BlendMode blend, std::uint32_t first,
                            std::uint32_t count) {
     if (texture != boundTexture_) {
         gl_.BindTexture(GL_TEXTURE_2D, texture);
         boundTexture_ = texture;
     }
-    if (static_cast<int>(blending) != boundBlend_) {
-        if (blending == Blending::None) {
-            gl_.Disable(GL_BLEND);
-        } else {
-            if (boundBlend_ < 0 || boundBlend_ == static_cast<int>(Blending::None))
-                gl_.Enable(GL_BLEND);
-            gl_.BlendFunc(GL_ONE, blending == Blending::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        }
-        boundBlend_ = static_cast<int>(blending);
+    if (static_cast<int>(blend) != boundBlend_) {
+        if (blend == BlendMode::Additive)
+            gl_.BlendFunc(GL_ONE, GL_ONE);
+        else
+            gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        boundBlend_ = static_cast<int>(blend);
     }
     while (count > 0) {
         // 16-bit indices reach kMaxQuadsPerDraw quads past the attribute base; move the base
@@ -1287,7 +1274,7 @@ void GlRenderer::beginClip(const DrawCommand& cmd) {
     if (cmd.inverted) {
         // Inverted: all of the parent's area rises, then the stencil's shape falls back.
         setAlphaCut(-1);
-        drawQuads(boundTexture_, Blending::Alpha, fullQuad_, 1);
+        drawQuads(boundTexture_, BlendMode::Alpha, fullQuad_, 1);
         gl_.StencilFunc(GL_EQUAL, level, 0xff);
         gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
     }
@@ -1314,7 +1301,7 @@ void GlRenderer::endClip() {
         gl_.StencilFunc(GL_EQUAL, clipDepth_, 0xff);
         gl_.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
         setAlphaCut(-1);
-        drawQuads(boundTexture_, Blending::Alpha, fullQuad_, 1);
+        drawQuads(boundTexture_, BlendMode::Alpha, fullQuad_, 1);
     }
     --clipDepth_;
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

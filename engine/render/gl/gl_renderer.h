@@ -12,8 +12,7 @@
 // fade's first half still shows the screen before, the next screen's pictures are uploaded
 // ahead, a few a frame and a large one in bands of rows, each where its first frame would have
 // put it, so that frame uploads little. A frame's quads go to the GPU in one vertex buffer and
-// are drawn with one call per run of the same page and blend mode (a large opaque picture at
-// full opacity is written without blending: the same pixels). Clipping nodes write the
+// are drawn with one call per run of the same page and blend mode. Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
 
@@ -105,12 +104,9 @@ class GlRenderer : public Renderer {
         std::uint64_t lastUsed = 0;
         bool alive = false;
     };
-    // How a batch's pixels meet the frame: the node's blend mode, or written over it where
-    // the picture and the quads' colours are all opaque (blending would give the same pixels).
-    enum class Blending : std::uint8_t { Alpha, Additive, None };
     struct Batch {
         GLuint texture = 0;
-        Blending blending = Blending::Alpha;
+        BlendMode blend = BlendMode::Alpha;
         std::uint32_t first = 0, count = 0;
     };
     struct GpuVertex {
@@ -170,7 +166,7 @@ class GlRenderer : public Renderer {
     void collectGarbage(bool closedNow = false);
     void dropSlot(Slot& slot);
     void flush(Batch& batch);
-    void drawQuads(GLuint texture, Blending blending, std::uint32_t first, std::uint32_t count);
+    void drawQuads(GLuint texture, BlendMode blend, std::uint32_t first, std::uint32_t count);
     void pointAttributes(std::uint32_t firstQuad);
     void setAlphaCut(float cut);
     void beginClip(const DrawCommand& cmd);
@@ -233,7 +229,6 @@ class GlRenderer : public Renderer {
     // Per command: its first quad in vertices_ and how many of its quads are drawn (quads
     // that cover nothing on screen are left out).
     std::vector<std::uint32_t> commandFirst_, commandCount_;
-    std::vector<Blending> commandBlending_;
     std::size_t vboBytes_ = 0;
     std::uint32_t fullQuad_ = 0;  // a quad over the whole design area (stencil clears)
     std::uint32_t attributeBase_ = 0;
