@@ -77,6 +77,9 @@ async function waitFor(page, what, test, timeout = 15000) {
 }
 const showing = (what) => (d) => find(d, what) !== null;
 const onScreen = (name) => (d) => d.scene === name && d.stack.length > 0;
+// Whether the game on the table is decided: the result sentence is written (it shows a moment
+// later, and the result popup follows by itself).
+const decided = (d) => d.nodes.some((n) => /Veska and \d+ Hands/.test(n.text || ''));
 
 // The bot's view of a page.
 const player = (page) => ({
@@ -117,12 +120,91 @@ function without(a, b) {
 
 // Game time in the context's pages runs `times` as fast as the wall clock: the game steps by
 // the time each frame reports (never more than a quarter second at once), so a game plays the
-// same, only sooner.
+// same, only sooner. `pace(page, times)` changes it from then on.
 async function quicken(context, times) {
   await context.addInitScript((k) => {
-    const now = performance.now.bind(performance);
-    performance.now = () => now() * k;
+    const wall = performance.now.bind(performance);
+    let from = 0, at = 0;  // the game's time `at` was reached at the wall's `from`
+    performance.now = () => at + (wall() - from) * k;
+    window.veskaTestPace = (times) => {
+      at = performance.now();
+      from = wall();
+      k = times;
+    };
   }, times);
+}
+const pace = (page, times) => page.evaluate((k) => window.veskaTestPace(k), times);
+
+// What the page's copies to the browser's storage leave there, as the storage keeps them: after
+// each transaction that is kept, what the settings say of the open game and which game the
+// open journal holds (window.veskaCopies).
+async function watchCopies(context) {
+  await context.addInitScript(() => {
+    const text = (v) => (v && v.contents ? new TextDecoder().decode(v.contents) : null);
+    const held = {};  // path -> its text, as the storage holds it
+    const copies = window.veskaCopies = [];
+    const pending = new Map();  // transaction -> [path, text or undefined when removed]
+    const note = (store, path, value) => {
+      const t = store.transaction;
+      if (!pending.has(t)) {
+        pending.set(t, []);
+        t.addEventListener('complete', () => {
+          for (const [p, v] of pending.get(t)) {
+            if (v === undefined) delete held[p]; else held[p] = v;
+          }
+          pending.delete(t);
+          const store = held['/data/settings.veska'];
+          const journal = held['/data/journals/open.journal'];
+          const number = (re, s) => (s && re.test(s) ? Number(s.match(re)[1]) : null);
+          copies.push({open: number(/"JOURNALGAME" (\d+)/, store),
+                       journal: number(/(?:^|\n)game (\d+) /, journal)});
+        });
+        t.addEventListener('abort', () => pending.delete(t));
+      }
+      pending.get(t).push([path, value]);
+    };
+    const put = IDBObjectStore.prototype.put;
+    const remove = IDBObjectStore.prototype.delete;
+    IDBObjectStore.prototype.put = function(value, path) {
+      note(this, path, text(value));
+      return put.call(this, value, path);
+    };
+    IDBObjectStore.prototype.delete = function(path) {
+      note(this, path, undefined);
+      return remove.call(this, path);
+    };
+  });
+}
+
+// Holds the game's storage busy from another page of the site (a long transaction of its
+// own), as a slow phone's storage can be, until release() is awaited.
+async function holdStorage(context, url) {
+  const page = await context.newPage();
+  await page.goto(url + 'manifest.webmanifest');
+  await page.evaluate(() => new Promise((held, failed) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => failed(String(open.error));
+    open.onsuccess = () => {
+      const t = open.result.transaction(['FILE_DATA'], 'readwrite');
+      const store = t.objectStore('FILE_DATA');
+      window.holding = true;
+      const spin = () => {
+        if (window.holding) store.get('').onsuccess = spin;
+      };
+      spin();
+      window.released = new Promise((done) => { t.oncomplete = done; });
+      held();
+    };
+  }));
+  return {
+    release: async () => {
+      await page.evaluate(() => {
+        window.holding = false;
+        return window.released;
+      });
+      await page.close();
+    },
+  };
 }
 
 // The tab ends the way a phone ends one whose memory it needs: its renderer process is killed
@@ -246,6 +328,54 @@ const CASES = {
     const counted = await setting(again.page, 'GAMEPLAYED');
     check(counted === 1, `the resumed game was counted ${counted} times, not once`);
     check(again.problems.length === 0, 'console errors: ' + again.problems.join(' | '));
+  },
+
+  async EachCopyToTheStorageIsTheFolderOfOneMoment({context, url}) {
+    // The result stored, its journal filed and the next game begun while the storage is busy
+    // with another page: each transaction the storage keeps must hold the files as they were at
+    // one moment, so a kill between any two leaves what a kill of the game's process can leave.
+    // (A copy that listed the folder when it was asked for and read the bytes once the storage
+    // answered kept the next game's settings beside the last game's open journal: its stake
+    // lost, and the game's record in the store pointing at a journal that was not there.)
+    await quicken(context, 12);
+    await watchCopies(context);
+    const {page, problems} = await openGame(context, url);
+    // The storage is held once the game is decided: nothing is journaled from then to the
+    // result, which comes seconds later at the wall clock's pace. Should the result come first
+    // all the same (the bot saw the game decided late), the next game is tried.
+    let hold = null;
+    for (let attempt = 1; !hold; ++attempt) {
+      check(attempt <= 3, 'the result came each time before the storage was held');
+      const played = await setting(page, 'GAMEPLAYED');
+      const d = await playWholeGame(player(page), {maxSteps: 3000, until: decided});
+      if (d.scene === 'PlayArea') {
+        await pace(page, 1);
+        await saved(page);
+        hold = await holdStorage(context, url);
+        await pace(page, 12);
+        if ((await setting(page, 'GAMEPLAYED')) !== played) {
+          await hold.release();
+          hold = null;
+        }
+      }
+      const count = await setting(page, 'JOURNALCOUNT');
+      await waitFor(page, 'the result', onScreen('LevelComp'), 30000);
+      await tapUntil(page, 'Next', onScreen('LevelScreen'), 'the next game');
+      await tapUntil(page, 'MS_LS_Play.png', onScreen('PlayArea'), 'the table');
+      await waitFor(page, 'the next game journaled',
+                    async () => (await setting(page, 'JOURNALGAME')) === count + 1);
+    }
+    const before = await page.evaluate(() => window.veskaCopies.length);
+    await hold.release();
+    await saved(page);
+    const copies = await page.evaluate(() => window.veskaCopies);
+    check(copies.length > before, 'nothing was copied once the storage was free');
+    for (const [i, c] of copies.entries()) {
+      check(!c.open || c.journal === c.open,
+            `copy ${i + 1} of ${copies.length} holds the settings of game ${c.open} beside ` +
+            `the open journal of ${c.journal === null ? 'none' : 'game ' + c.journal}`);
+    }
+    check(problems.length === 0, 'console errors: ' + problems.join(' | '));
   },
 
   async ASecondTabWaitsUntilTheFirstIsClosed({context, url}) {
