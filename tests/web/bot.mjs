@@ -20,16 +20,23 @@ export function hand(dump) {
     .sort((a, b) => a.box[0] - b.box[0]);
 }
 
-// Whether the turn ring stands at a computer player's frame: the player's taps wait.
-function othersTurn(dump) {
+// Which seat's frame the turn ring stands at: 'player' (the bottom one), 'others', or null when
+// it shows at none.
+function turnAt(dump) {
   const ring = find(dump, 'TurnRing.png');
   const frames = dump.nodes.filter((n) => visible(n) && n.file === 'PA_PlayerFrame.png');
-  if (!ring || !frames.length) return false;
+  if (!ring || !frames.length) return null;
   const [x, y] = centre(ring);
   const inside = (f) => x >= f.box[0] && x <= f.box[2] && y >= f.box[1] && y <= f.box[3];
   const lowest = Math.min(...frames.map((f) => f.box[1]));
-  return frames.some((f) => inside(f) && f.box[1] > lowest + 100);
+  const at = frames.find(inside);
+  return !at ? null : at.box[1] > lowest + 100 ? 'others' : 'player';
 }
+
+// Whether the turn ring stands at a computer player's frame: the player's taps wait.
+const othersTurn = (dump) => turnAt(dump) === 'others';
+// Whether the table waits for the player's card: nothing moves on until the player taps.
+export const playersTurn = (dump) => turnAt(dump) === 'player';
 
 // The cards of the hand not shaded by their dark cover (the ones that may be played).
 function playable(dump, cards) {

@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
 import {decodePng, encodePng} from './png.mjs';
-import {find, hand, playWholeGame} from './bot.mjs';
+import {find, hand, playWholeGame, playersTurn} from './bot.mjs';
 
 const PHONE = {viewport: {width: 915, height: 412}, deviceScaleFactor: 2.6, hasTouch: true,
                isMobile: true};
@@ -298,19 +298,38 @@ const CASES = {
   async AKilledTabResumesItsGameAsItWas({browser, context, url}) {
     await quicken(context, 12);
     const {page, problems} = await openGame(context, url);
-    // A few tricks played by touch: three of the player's cards gone from the full hand, face
-    // up (the deal, and a hidden card, come before).
-    let full = 0;
+    // The kill comes a few tricks in: three of the player's cards gone from the full hand, face
+    // up (the deal, and a hidden card, come before), the game undecided and the table at rest
+    // waiting for the player's card. Nothing happens then until the player taps, so the kill
+    // surely falls mid-game (a kill while a computer player still thinks would resume a table
+    // that goes on to another). A game that reaches its result first (one can be decided
+    // within a few tricks) brings the result by itself, which counts it: that one is taken to
+    // its result and the next one played.
+    let settled = 0, table = null, full = 0;
     const played = (d) => {
       const cards = hand(d);
       if (d.scene !== 'PlayArea' || cards.some((n) => n.file === 'PA_CardBack.png')) return false;
       full = Math.max(full, cards.length);
       return full >= 12 && cards.length <= full - 3;
     };
-    await playWholeGame(player(page), {maxSteps: 1500, until: played});
-    const table = await tableAtRest(page);
+    while (!table) {
+      const d = await playWholeGame(player(page), {maxSteps: 1500,
+                                                   until: (d) => decided(d) || played(d)});
+      if (d.scene === 'PlayArea' && !decided(d)) {
+        const rest = await tableAtRest(page);
+        const now = await dump(page);
+        if (!decided(now) && playersTurn(now)) table = rest;
+        if (!decided(now)) continue;
+      }
+      check(++settled < 3, `${settled} games in a row ended before a moment to kill came`);
+      await waitFor(page, 'the result', onScreen('LevelComp'), 30000);
+      await tapUntil(page, 'Next', onScreen('LevelScreen'), 'the next game');
+      full = 0;
+    }
     const coins = await setting(page, 'TOTALCOINS');
     await saved(page);
+    check(await setting(page, 'GAMEPLAYED') === settled && await setting(page, 'JOURNALGAME') > 0,
+          'the game on the table is not the open one');
     check(problems.length === 0, 'console errors: ' + problems.join(' | '));
     await killTab(browser, page);
 
@@ -325,7 +344,7 @@ const CASES = {
     check(await setting(again.page, 'TOTALCOINS') === coins, 'the balance changed with the kill');
     const result = await playWholeGame(player(again.page), {maxSteps: 3000});
     check(result.scene === 'LevelComp', 'the resumed game did not reach its result');
-    const counted = await setting(again.page, 'GAMEPLAYED');
+    const counted = (await setting(again.page, 'GAMEPLAYED')) - settled;
     check(counted === 1, `the resumed game was counted ${counted} times, not once`);
     check(again.problems.length === 0, 'console errors: ' + again.problems.join(' | '));
   },
