@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -1005,6 +1007,106 @@ TEST_F(GlRendererTest, AtlasBatchesPicturesAndStartsOverWhenFull) {
         }
     }
     EXPECT_GE(renderer->atlasStats().resets, 2u);
+}
+
+// Pictures on several atlas pages share a call, and every pixel comes out as one call per page
+// draws it: rotated, scaled, tinted and half-transparent quads, additive ones, a stencil made
+// of pictures on two pages, and a batch longer than one call's 16-bit indices reach.
+TEST_F(GlRendererTest, PicturesOnSeveralPagesDrawInOneCallAndTheSamePixels) {
+    // Four 30 × 30 pictures (32 with their borders) fill a 64 × 64 page: pictures 0–3 land on
+    // page 0, 4–7 on page 1, 8–11 on page 2, 12–15 on page 3. Odd ones are discs (transparent
+    // corners).
+    std::vector<Ptr<Texture>> pictures;
+    for (int i = 0; i < 16; ++i)
+        pictures.push_back(i % 2 ? disc("disc" + std::to_string(i), 30, 13.5f,
+                                        {static_cast<std::uint8_t>(20 * i), 200, 90, 255})
+                                 : shaded("shaded" + std::to_string(i), 30, 30, 7 * i));
+    struct Quad {
+        int picture;
+        BlendMode blend = BlendMode::Alpha;
+    };
+    auto scatter = [&](Node* parent, const std::vector<Quad>& quads) {
+        for (std::size_t k = 0; k < quads.size(); ++k) {
+            const float f = static_cast<float>(k);
+            Sprite* s = put(parent, pictures[static_cast<std::size_t>(quads[k].picture)],
+                            17.3f + std::fmod(f * 37.1f, 220.0f), 13.7f + std::fmod(f * 23.9f, 165.0f));
+            s->setRotation(std::fmod(f * 29.0f, 360.0f));
+            s->setScale(0.6f + std::fmod(f * 0.173f, 1.1f));
+            s->setOpacity(static_cast<std::uint8_t>(255 - (k * 41) % 160));
+            s->setColor({255, static_cast<std::uint8_t>(255 - (k * 13) % 90), 230});
+            s->setBlendMode(quads[k].blend);
+        }
+    };
+    std::vector<Quad> all;
+    for (int i = 0; i < 16; ++i) all.push_back({i});
+    auto alternating = [](int count, int run, int a, int b) {
+        std::vector<Quad> q;
+        for (int k = 0; k < count; ++k) q.push_back({(k / run) % 2 ? b : a});
+        return q;
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<Quad> quads;
+        bool clipped;  // drawn inside a clip whose stencil is pictures 1 (page 0) and 5 (page 1)
+        std::size_t callsOnePage, callsAcross;
+    };
+    const Case cases[] = {
+        {"two pages in turn", {{0}, {4}, {1}, {5}, {2}, {6}, {3}, {7}}, false, 8, 1},
+        {"the later page first", {{5}, {0}, {7}, {3}}, false, 4, 1},
+        {"pages 0 and 2", {{0}, {8}, {2}, {9}}, false, 4, 1},
+        {"four pages in turn", {{0}, {4}, {8}, {12}, {1}, {13}, {9}, {5}}, false, 8, 1},
+        {"blend modes still split",
+         {{0}, {4}, {1, BlendMode::Additive}, {5, BlendMode::Additive}, {2}, {6}},
+         false, 6, 3},
+        {"inside a clip of two pages", {{0}, {4}, {2}, {6}}, true, 6, 2},
+        // 17 runs of 1,000; a call reaches 16,383 quads, so the last run takes two calls of
+        // its own.
+        {"longer than one call's indices", alternating(17000, 1000, 3, 6), false, 18, 2},
+    };
+    for (const Case& c : cases) {
+        Image frames[2];
+        std::size_t calls[2] = {0, 0};
+        for (int across = 0; across < 2; ++across) {
+            GlRenderer::Options o;
+            o.pageSize = 64;
+            o.maxPages = 4;
+            o.ownTextureSide = 40;
+            o.batchAcrossPages = across == 1;
+            makeRenderer(o);
+            Node* place = Node::create();  // places every picture, in order
+            scatter(place, all);
+            shoot(place);
+            ASSERT_EQ(renderer->atlasStats().pages, 4u) << c.name;
+
+            Node* root = Node::create();
+            Node* parent = root;
+            if (c.clipped) {
+                Node* stencil = Node::create();
+                scatter(stencil, {{1}, {5}});
+                ClippingNode* clip = ClippingNode::create(stencil);
+                clip->setAlphaThreshold(0.5f);
+                root->addChild(clip);
+                parent = clip;
+            }
+            scatter(parent, c.quads);
+            frames[across] = shoot(root);
+            calls[across] = renderer->lastFrame().drawCalls;
+            EXPECT_EQ(renderer->lastFrame().quads, c.quads.size() + (c.clipped ? 2 : 0)) << c.name;
+        }
+        EXPECT_EQ(calls[0], c.callsOnePage) << c.name;
+        EXPECT_EQ(calls[1], c.callsAcross) << c.name;
+        ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size()) << c.name;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < frames[0].rgba.size(); i += 4)
+            differing += std::memcmp(&frames[0].rgba[i], &frames[1].rgba[i], 4) != 0;
+        EXPECT_EQ(differing, 0u) << c.name << ": pixels unlike one call per page's";
+        // Something was drawn at all (not two equally empty frames).
+        std::size_t lit = 0;
+        for (std::size_t i = 0; i < frames[1].rgba.size(); i += 4)
+            lit += frames[1].rgba[i] + frames[1].rgba[i + 1] + frames[1].rgba[i + 2] > 0;
+        EXPECT_GT(lit, 400u) << c.name;
+    }
 }
 
 }  // namespace

@@ -60,7 +60,53 @@ void main() {
 }
 )";
 
-enum : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+// The programs for a batch across pages: the same, but each vertex says which of the batch's
+// pages (texture units 0, 1, ...) its picture is on. GLSL ES 1.00 indexes samplers by constants
+// only, so every page is sampled and the quad's own kept: picking is exact, and the sample is
+// the one the one-page program takes, so every pixel comes out the same.
+const char* kAcrossPagesVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute float a_page;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+varying float v_page;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_page = a_page;
+}
+)";
+
+std::string acrossPagesFragmentShader(int pages) {
+    std::string s = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+uniform float u_alphaCut;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+varying float v_page;
+)";
+    for (int k = 0; k < pages; ++k) s += "uniform sampler2D u_page" + std::to_string(k) + ";\n";
+    s += "void main() {\n    vec4 c = texture2D(u_page0, v_texCoord);\n";
+    for (int k = 1; k < pages; ++k) {
+        const std::string n = std::to_string(k);
+        s += "    vec4 c" + n + " = texture2D(u_page" + n + ", v_texCoord);\n";
+        s += "    if (v_page > " + n + ".0 - 0.5) c = c" + n + ";\n";
+    }
+    s += "    if (c.a <= u_alphaCut) discard;\n    gl_FragColor = c * v_color;\n}\n";
+    return s;
+}
+
+enum : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2, kPage = 3 };
 constexpr std::uint32_t kMaxQuadsPerDraw = 16383;  // 16-bit indices
 constexpr int kBorder = 1;                         // edge pixels copied around each atlas picture
 constexpr std::uint64_t kOwnTextureIdleFrames = 600;
@@ -209,6 +255,38 @@ GLuint compile(const gl::Api& gl, GLenum type, const char* source, std::string* 
     return shader;
 }
 
+// Compiled and linked with the attributes at their fixed places; 0 and *error if it fails.
+GLuint buildProgram(const gl::Api& gl, const char* vertexSource, const char* fragmentSource,
+                    bool withPage, std::string* error) {
+    GLuint vs = compile(gl, GL_VERTEX_SHADER, vertexSource, error);
+    if (!vs) return 0;
+    GLuint fs = compile(gl, GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        return 0;
+    }
+    GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.BindAttribLocation(program, kPosition, "a_position");
+    gl.BindAttribLocation(program, kTexCoord, "a_texCoord");
+    gl.BindAttribLocation(program, kColor, "a_color");
+    if (withPage) gl.BindAttribLocation(program, kPage, "a_page");
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint linked = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[512] = {};
+        gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader program does not link: ") + log;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 std::string str(const gl::Api& gl, GLenum name) {
     const GLubyte* s = gl.GetString(name);
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
@@ -308,9 +386,10 @@ bool GlRenderer::init(gl::ProcLookup lookup, std::string* error) {
     description_ = str(gl_, GL_VERSION) + " (" + str(gl_, GL_RENDERER) + ")";
 
     if (!makeProgram(error)) return false;
-    uProjection_ = gl_.GetUniformLocation(program_, "u_projection");
+    onePage_.id = program_;
+    onePage_.projection = gl_.GetUniformLocation(program_, "u_projection");
+    onePage_.alphaCut = gl_.GetUniformLocation(program_, "u_alphaCut");
     uTexture_ = gl_.GetUniformLocation(program_, "u_texture");
-    uAlphaCut_ = gl_.GetUniformLocation(program_, "u_alphaCut");
 
     // One index buffer serves every batch: quads are BL, BR, TL, TR.
     std::vector<GLushort> indices(kMaxQuadsPerDraw * 6);
@@ -359,31 +438,33 @@ bool GlRenderer::makeProgram(std::string* error) {
     const std::string key = description_ + '\n' + str(gl_, GL_VENDOR) + '\n' + kVertexShader +
                             kFragmentShader;
     if (keep && loadKeptProgram(key)) return true;
-    GLuint vs = compile(gl_, GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = compile(gl_, GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        gl_.DeleteShader(vs);
-        return false;
-    }
-    program_ = gl_.CreateProgram();
-    gl_.AttachShader(program_, vs);
-    gl_.AttachShader(program_, fs);
-    gl_.BindAttribLocation(program_, kPosition, "a_position");
-    gl_.BindAttribLocation(program_, kTexCoord, "a_texCoord");
-    gl_.BindAttribLocation(program_, kColor, "a_color");
-    gl_.LinkProgram(program_);
-    gl_.DeleteShader(vs);
-    gl_.DeleteShader(fs);
-    GLint linked = 0;
-    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[512] = {};
-        gl_.GetProgramInfoLog(program_, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader program does not link: ") + log;
-        return false;
-    }
+    program_ = buildProgram(gl_, kVertexShader, kFragmentShader, false, error);
+    if (!program_) return false;
     if (keep) keepProgram(key);
+    return true;
+}
+
+bool GlRenderer::acrossPagesProgram(int pages) {
+    Program& p = acrossPages_[pages];
+    if (p.id) return true;
+    // Its first draw has the driver compile its code for it (about 5 ms of this thread on a
+    // software driver): not in a frame that decodes picture files too.
+    if (p.failed || decodedThisFrame_) return false;
+    // Made while a frame is planned, before its drawing starts (with the one-page program).
+    const std::string fragment = acrossPagesFragmentShader(pages);
+    p.id = buildProgram(gl_, kAcrossPagesVertexShader, fragment.c_str(), true, nullptr);
+    if (!p.id) {
+        p.failed = true;
+        gl_.GetError();
+        return false;
+    }
+    p.projection = gl_.GetUniformLocation(p.id, "u_projection");
+    p.alphaCut = gl_.GetUniformLocation(p.id, "u_alphaCut");
+    gl_.UseProgram(p.id);
+    for (int k = 0; k < pages; ++k)
+        gl_.Uniform1i(gl_.GetUniformLocation(p.id, ("u_page" + std::to_string(k)).c_str()), k);
+    gl_.UseProgram(program_);
+    if (!pageVbo_) gl_.GenBuffers(1, &pageVbo_);
     return true;
 }
 
@@ -429,6 +510,9 @@ GlRenderer::~GlRenderer() {
     gl_.DeleteBuffers(1, &vbo_);
     gl_.DeleteBuffers(1, &ibo_);
     gl_.DeleteProgram(program_);
+    for (const Program& p : acrossPages_)
+        if (p.id) gl_.DeleteProgram(p.id);
+    if (pageVbo_) gl_.DeleteBuffers(1, &pageVbo_);
 }
 
 void GlRenderer::prepare(const Node& screen) {
@@ -1132,6 +1216,47 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     }
     vertices_.resize((kept + 1) * 4);
 
+    // The frame's batches, planned before anything is sent: the vertices of a batch across
+    // pages say which of its pages each samples.
+    steps_.clear();
+    pageSelectFilled_ = false;
+    {
+        Batch batch;
+        auto endBatch = [&] {
+            if (batch.count > 0) steps_.push_back({batch, 0});
+            batch = {};
+        };
+        for (std::size_t i = 0; i < queue.commands.size(); ++i) {
+            const DrawCommand& cmd = queue.commands[i];
+            if (cmd.kind != DrawCommand::Kind::Quads) {
+                endBatch();
+                steps_.push_back({Batch{}, i});
+                continue;
+            }
+            const Slot* slot = commandSlots_[i];
+            std::uint32_t first = commandFirst_[i], count = commandCount_[i];
+            if (!slot || count == 0) continue;
+            stats_.quads += count;
+            int page = joins(batch, *slot, cmd.blend, first);
+            if (page < 0) {
+                endBatch();
+                batch.pages[0] = slot->texture;
+                batch.pageCount = 1;
+                batch.atlas = slot->page >= 0;
+                batch.blend = cmd.blend;
+                batch.first = first;
+            }
+            batch.count += count;
+            if (page > 0) {
+                if (!pageSelectFilled_) pageSelect_.assign(vertices_.size(), 0);
+                pageSelectFilled_ = true;
+                std::memset(&pageSelect_[static_cast<std::size_t>(first) * 4], page,
+                            static_cast<std::size_t>(count) * 4);
+            }
+        }
+        endBatch();
+    }
+
     gl_.Viewport(0, 0, viewportW_, viewportH_);
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
@@ -1145,14 +1270,21 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     if (designSize.width <= 0 || designSize.height <= 0) return;
 
     gl_.UseProgram(program_);
-    gl_.Uniform4f(uProjection_, 2.0f / designSize.width, 2.0f / designSize.height, -1.0f, -1.0f);
+    projection_ = {2.0f / designSize.width, 2.0f / designSize.height};
+    gl_.Uniform4f(onePage_.projection, projection_.width, projection_.height, -1.0f, -1.0f);
     gl_.Uniform1i(uTexture_, 0);
     gl_.ActiveTexture(GL_TEXTURE0);
-    alphaCut_ = -2;
+    currentPages_ = 1;
+    onePage_.cut = -2;
+    for (Program& p : acrossPages_) {
+        p.cut = -2;
+        p.projected = false;
+    }
     setAlphaCut(-1);
     gl_.Enable(GL_BLEND);
     boundBlend_ = -1;
     boundTexture_ = 0;
+    std::fill(std::begin(boundUnits_), std::end(boundUnits_), 0);
     clipDepth_ = 0;
 
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -1162,46 +1294,43 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     vboBytes_ = std::max(bytes, vboBytes_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    if (pageSelectFilled_) {  // likewise
+        gl_.BindBuffer(GL_ARRAY_BUFFER, pageVbo_);
+        pageVboBytes_ = std::max(pageSelect_.size(), pageVboBytes_);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pageVboBytes_), nullptr,
+                       GL_STREAM_DRAW);
+        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(pageSelect_.size()),
+                          pageSelect_.data());
+        gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    }
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     gl_.EnableVertexAttribArray(kPosition);
     gl_.EnableVertexAttribArray(kTexCoord);
     gl_.EnableVertexAttribArray(kColor);
     pointAttributes(0);
 
-    Batch batch;
-    for (std::size_t i = 0; i < queue.commands.size(); ++i) {
-        const DrawCommand& cmd = queue.commands[i];
+    for (const Step& step : steps_) {
+        if (step.batch.count > 0) {
+            draw(step.batch);
+            continue;
+        }
+        const DrawCommand& cmd = queue.commands[step.command];
         switch (cmd.kind) {
-            case DrawCommand::Kind::Quads: {
-                const Slot* slot = commandSlots_[i];
-                std::uint32_t first = commandFirst_[i], count = commandCount_[i];
-                if (!slot || count == 0) break;
-                stats_.quads += count;
-                if (batch.count > 0 && batch.texture == slot->texture && batch.blend == cmd.blend &&
-                    batch.first + batch.count == first) {
-                    batch.count += count;
-                } else {
-                    flush(batch);
-                    batch = {slot->texture, cmd.blend, first, count};
-                }
-                break;
-            }
             case DrawCommand::Kind::ClipBegin:
-                flush(batch);
                 ++stats_.clips;
                 beginClip(cmd);
                 break;
             case DrawCommand::Kind::ClipContent:
-                flush(batch);
                 clipContent();
                 break;
             case DrawCommand::Kind::ClipEnd:
-                flush(batch);
                 endClip();
+                break;
+            case DrawCommand::Kind::Quads:
                 break;
         }
     }
-    flush(batch);
+    useProgram(1);
     if (clipDepth_ > 0) {  // an unbalanced list: leave the context as we found it
         gl_.Disable(GL_STENCIL_TEST);
         gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1209,10 +1338,26 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     }
 }
 
-void GlRenderer::flush(Batch& batch) {
-    if (batch.count == 0) return;
-    drawQuads(batch.texture, batch.blend, batch.first, batch.count);
-    batch.count = 0;
+// A command joins the batch when its quads follow the batch's in the vertex buffer with the
+// same blend mode and its picture is on the batch's texture, or on another atlas page while
+// the batch of pages has room for one more (then the batch draws across them).
+int GlRenderer::joins(Batch& batch, const Slot& slot, BlendMode blend, std::uint32_t first) {
+    if (batch.count == 0 || batch.blend != blend || batch.first + batch.count != first)
+        return -1;
+    for (int k = 0; k < batch.pageCount; ++k)
+        if (batch.pages[k] == slot.texture) return k;
+    if (!options_.batchAcrossPages || !batch.atlas || slot.page < 0 ||
+        batch.pageCount == kMaxBatchPages || !acrossPagesProgram(batch.pageCount + 1))
+        return -1;
+    batch.pages[batch.pageCount] = slot.texture;
+    return batch.pageCount++;
+}
+
+void GlRenderer::draw(const Batch& batch) {
+    if (batch.pageCount > 1)
+        drawAcrossPages(batch);
+    else
+        drawQuads(batch.pages[0], batch.blend, batch.first, batch.count);
 }
 
 void GlRenderer::pointAttributes(std::uint32_t firstQuad) {
@@ -1225,20 +1370,80 @@ void GlRenderer::pointAttributes(std::uint32_t firstQuad) {
                             at(offsetof(GpuVertex, u)));
     gl_.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
                             at(offsetof(GpuVertex, r)));
+    if (pageSelectFilled_) pointPageAttribute();
+}
+
+void GlRenderer::pointPageAttribute() {
+    gl_.BindBuffer(GL_ARRAY_BUFFER, pageVbo_);
+    gl_.VertexAttribPointer(kPage, 1, GL_UNSIGNED_BYTE, GL_FALSE, 1,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attributeBase_) * 4));
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+// The one-page program, or the one across as many pages with the frame's projection and the
+// vertices' choice of page.
+void GlRenderer::useProgram(int pages) {
+    if (pages == currentPages_) return;
+    const bool wasAcross = currentPages_ > 1;
+    currentPages_ = pages;
+    Program& p = program(pages);
+    gl_.UseProgram(p.id);
+    if (pages == 1) {
+        gl_.DisableVertexAttribArray(kPage);
+        return;
+    }
+    if (!p.projected) {
+        gl_.Uniform4f(p.projection, projection_.width, projection_.height, -1.0f, -1.0f);
+        p.projected = true;
+    }
+    if (!wasAcross) gl_.EnableVertexAttribArray(kPage);
+}
+
+void GlRenderer::setBlend(BlendMode blend) {
+    if (static_cast<int>(blend) == boundBlend_) return;
+    if (blend == BlendMode::Additive)
+        gl_.BlendFunc(GL_ONE, GL_ONE);
+    else
+        gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    boundBlend_ = static_cast<int>(blend);
 }
 
 void GlRenderer::drawQuads(GLuint texture, BlendMode blend, std::uint32_t first,
                            std::uint32_t count) {
+    useProgram(1);
     if (texture != boundTexture_) {
         gl_.BindTexture(GL_TEXTURE_2D, texture);
         boundTexture_ = texture;
     }
-    if (static_cast<int>(blend) != boundBlend_) {
-        if (blend == BlendMode::Additive)
-            gl_.BlendFunc(GL_ONE, GL_ONE);
-        else
-            gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        boundBlend_ = static_cast<int>(blend);
+    setBlend(blend);
+    drawRange(first, count);
+}
+
+// The first page on unit 0 as always, the next ones on units 1, 2, ...
+void GlRenderer::drawAcrossPages(const Batch& batch) {
+    useProgram(batch.pageCount);
+    bool switched = false;
+    for (int k = 1; k < batch.pageCount; ++k) {
+        if (batch.pages[k] == boundUnits_[k]) continue;
+        gl_.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + k));
+        gl_.BindTexture(GL_TEXTURE_2D, batch.pages[k]);
+        boundUnits_[k] = batch.pages[k];
+        switched = true;
+    }
+    if (switched) gl_.ActiveTexture(GL_TEXTURE0);
+    if (batch.pages[0] != boundTexture_) {
+        gl_.BindTexture(GL_TEXTURE_2D, batch.pages[0]);
+        boundTexture_ = batch.pages[0];
+    }
+    setBlend(batch.blend);
+    drawRange(batch.first, batch.count);
+}
+
+void GlRenderer::drawRange(std::uint32_t first, std::uint32_t count) {
+    Program& p = program(currentPages_);
+    if (p.cut != alphaCut_) {
+        gl_.Uniform1f(p.alphaCut, alphaCut_);
+        p.cut = alphaCut_;
     }
     while (count > 0) {
         // 16-bit indices reach kMaxQuadsPerDraw quads past the attribute base; move the base
@@ -1255,9 +1460,8 @@ void GlRenderer::drawQuads(GLuint texture, BlendMode blend, std::uint32_t first,
     }
 }
 
+// Given to a program when it next draws.
 void GlRenderer::setAlphaCut(float cut) {
-    if (cut == alphaCut_) return;
-    gl_.Uniform1f(uAlphaCut_, cut);
     alphaCut_ = cut;
 }
 

@@ -12,7 +12,11 @@
 // fade's first half still shows the screen before, the next screen's pictures are uploaded
 // ahead, a few a frame and a large one in bands of rows, each where its first frame would have
 // put it, so that frame uploads little. A frame's quads go to the GPU in one vertex buffer and
-// are drawn with one call per run of the same page and blend mode. Clipping nodes write the
+// are drawn with one call per run of the same page and blend mode; a run may take its pictures
+// from up to four pages, where a program for that many, made the first time a run needs it,
+// samples them all and keeps the quad's own page's colour, so a screen whose pictures alternate
+// between pages still draws in few calls, each pixel exactly as one call per page would draw
+// it. Clipping nodes write the
 // stencil buffer: their stencil quads are alpha-tested in the fragment shader and each nested
 // clip raises the stencil level by one, so clips inside clips only draw where all agree.
 
@@ -40,6 +44,8 @@ class GlRenderer : public Renderer {
         int maxPages = 4;        // more would start the atlas over
         int ownTextureSide = 0;  // longer sides get a texture of their own; 0: half a page
         std::size_t maxOwnTextureBytes = std::size_t{192} << 20;
+        // A call may draw pictures of two atlas pages; false: one call per run of one page.
+        bool batchAcrossPages = true;
         int maxTextureSide = 0;  // 0: the context's limit; pictures beyond it are shrunk
         // A file the linked shader program is kept in, in the driver's own form, so that the
         // next start loads it instead of compiling it (the first compile of a process is the
@@ -104,10 +110,28 @@ class GlRenderer : public Renderer {
         std::uint64_t lastUsed = 0;
         bool alive = false;
     };
+    // A run of quads drawn in one call: of one texture of its own, or of up to four atlas
+    // pages (each vertex of a batch across pages says which it samples).
+    static constexpr int kMaxBatchPages = 4;
     struct Batch {
-        GLuint texture = 0;
+        GLuint pages[kMaxBatchPages] = {};  // the texture, then the further pages
+        int pageCount = 0;
+        bool atlas = false;  // pages[0] is an atlas page
         BlendMode blend = BlendMode::Alpha;
         std::uint32_t first = 0, count = 0;
+    };
+    // What a frame does, in order: a batch, or (count 0) the clip command of the queue.
+    struct Step {
+        Batch batch;
+        std::size_t command = 0;
+    };
+    // A shader program, its uniforms and what it was last given.
+    struct Program {
+        GLuint id = 0;
+        GLint projection = -1, alphaCut = -1;
+        float cut = -2;
+        bool projected = false;  // has this frame's projection (across pages)
+        bool failed = false;     // cannot be made (across pages: batches keep to fewer pages)
     };
     struct GpuVertex {
         float x, y, u, v;
@@ -117,6 +141,10 @@ class GlRenderer : public Renderer {
     explicit GlRenderer(const Options& options);
     bool init(gl::ProcLookup lookup, std::string* error);
     bool makeProgram(std::string* error);
+    // The program that draws a batch across this many pages, made at its first need; false
+    // where it cannot be made (or not in this frame).
+    bool acrossPagesProgram(int pages);
+    Program& program(int pages) { return pages <= 1 ? onePage_ : acrossPages_[pages]; }
     bool loadKeptProgram(const std::string& key);
     void keepProgram(const std::string& key) const;
     // The live slot of the picture (of any version), or nullptr.
@@ -165,9 +193,17 @@ class GlRenderer : public Renderer {
     // did not draw (a screen that showed them has closed).
     void collectGarbage(bool closedNow = false);
     void dropSlot(Slot& slot);
-    void flush(Batch& batch);
+    // Which of the batch's pages the command's quads join it on (taking another page if it
+    // has room); -1: they start a batch of their own.
+    int joins(Batch& batch, const Slot& slot, BlendMode blend, std::uint32_t first);
+    void draw(const Batch& batch);
     void drawQuads(GLuint texture, BlendMode blend, std::uint32_t first, std::uint32_t count);
+    void drawAcrossPages(const Batch& batch);
+    void useProgram(int pages);
+    void setBlend(BlendMode blend);
+    void drawRange(std::uint32_t first, std::uint32_t count);
     void pointAttributes(std::uint32_t firstQuad);
+    void pointPageAttribute();  // at the attribute base
     void setAlphaCut(float cut);
     void beginClip(const DrawCommand& cmd);
     void clipContent();
@@ -178,7 +214,10 @@ class GlRenderer : public Renderer {
     std::string description_;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0;
     bool programFromFile_ = false;
-    GLint uProjection_ = -1, uTexture_ = -1, uAlphaCut_ = -1;
+    GLint uTexture_ = -1;
+    Program onePage_;      // program_ and its uniforms
+    Program acrossPages_[kMaxBatchPages + 1];  // by pages drawn; id 0 until a batch needs it
+    GLuint pageVbo_ = 0;  // per vertex: which page of its batch it samples
     int viewportW_ = 0, viewportH_ = 0;
     int maxTextureSize_ = 2048;  // the context's limit, asked at start
     Color4B clear_{0, 0, 0, 255};
@@ -223,6 +262,11 @@ class GlRenderer : public Renderer {
     // Per frame.
     std::uint64_t frame_ = 0;
     std::vector<GpuVertex> vertices_;
+    std::vector<Step> steps_;
+    std::vector<std::uint8_t> pageSelect_;  // per vertex: 1 on the second page of its batch
+    bool pageSelectFilled_ = false;         // the frame has a batch across pages
+    int currentPages_ = 1;                  // of the program in use
+    std::size_t pageVboBytes_ = 0;
     std::vector<Slot*> commandSlots_;
     std::vector<std::uint8_t> shown_;  // per command: a quad of it covers something
     bool decodedThisFrame_ = false;    // a picture file was decoded to be uploaded
@@ -232,9 +276,11 @@ class GlRenderer : public Renderer {
     std::size_t vboBytes_ = 0;
     std::uint32_t fullQuad_ = 0;  // a quad over the whole design area (stencil clears)
     std::uint32_t attributeBase_ = 0;
-    GLuint boundTexture_ = 0;
+    Size projection_;  // design units to clip space, the frame's scale on each axis
+    GLuint boundTexture_ = 0;  // on texture unit 0
+    GLuint boundUnits_[kMaxBatchPages] = {};  // on units 1, 2, ...: pages of a batch across pages
     int boundBlend_ = -1;
-    float alphaCut_ = -2;
+    float alphaCut_ = -1;  // for whichever program draws next
     int clipDepth_ = 0;
     FrameStats stats_;
 };
