@@ -2,9 +2,10 @@
 // the worst frame of each game (this thread's CPU from the end of one frame to the end of the
 // next: the bot's taps, the update and the draw list with its submission, uploads included),
 // up to and including the result popup's first frames (half a second after it is pushed: its
-// fade, then the popup itself); and the draw calls per frame over
-// the whole game. A survey over seeded games in both modes; each game starts cold, as the first
-// game after launch does: an empty picture cache and a new GL context.
+// fade, then the popup itself); and the draw calls per frame over the whole game, and apart on
+// the table, in the fade to the result popup and on the popup. A survey over seeded games in
+// both modes; each game starts cold, as the first game after launch does: an empty picture
+// cache and a new GL context.
 //
 // BM_ScreenMemory walks main → mode → table → result → main with frames drawn and ended as a
 // window ends them (the driver draws each one and lets go of what it kept for it), and reports
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "engine/core/director.h"
+#include "engine/core/scene.h"
 #include "engine/core/texture.h"
 #include "hosts/gl_window/offscreen_frame.h"
 #include "game/app/globals.h"
@@ -88,6 +90,9 @@ void BM_WholeGame_Gl(benchmark::State& state) {
     int mode = static_cast<int>(state.range(0));
     int games = static_cast<int>(state.range(1));
     std::vector<double> worst, callsAll;
+    // Draw calls of the frames on the table, in the fade from it, and on the screen after it.
+    enum Phase { kTable, kFade, kResult };
+    std::vector<double> callsIn[3];
     double worstFirstFrames = 0;
     std::size_t maxCalls = 0, frames = 0;
     for (auto _ : state) {
@@ -103,6 +108,7 @@ void BM_WholeGame_Gl(benchmark::State& state) {
             o.resultSeconds = 0.5;
             double gameWorst = 0, last = 0;
             int stepIndex = 0;
+            Scene* table = nullptr;
             o.afterStep = [&] {
                 Director::shared().setRenderer(&gl);
                 Director::shared().drawFrame();
@@ -119,6 +125,14 @@ void BM_WholeGame_Gl(benchmark::State& state) {
                     gameWorst = std::max(gameWorst, spent);
                 FrameStats s = gl.lastFrame();
                 callsAll.push_back(static_cast<double>(s.drawCalls));
+                // (The table's own fade in counts as the table.)
+                Director& d = Director::shared();
+                const bool fading = d.isInTransition();
+                if (!table && !fading) table = d.getRunningScene();
+                Phase phase = !table || (!fading && d.getRunningScene() == table) ? kTable
+                              : fading                                           ? kFade
+                                                                                 : kResult;
+                callsIn[phase].push_back(static_cast<double>(s.drawCalls));
                 maxCalls = std::max(maxCalls, s.drawCalls);
                 ++frames;
                 ++stepIndex;
@@ -138,6 +152,11 @@ void BM_WholeGame_Gl(benchmark::State& state) {
     state.counters["calls_median"] = percentile(callsAll, 0.5);
     state.counters["calls_p95"] = percentile(callsAll, 0.95);
     state.counters["calls_max"] = static_cast<double>(maxCalls);
+    const char* phaseName[] = {"table", "fade", "result"};
+    for (int p = kTable; p <= kResult; ++p) {
+        state.counters[std::string(phaseName[p]) + "_calls_median"] = percentile(callsIn[p], 0.5);
+        state.counters[std::string(phaseName[p]) + "_calls_max"] = percentile(callsIn[p], 1);
+    }
     state.counters["frames"] = static_cast<double>(frames);
 }
 // {mode, games}
