@@ -325,6 +325,15 @@ EMSCRIPTEN_KEEPALIVE const char* veska_design_json() {
           ", \"height\": " + std::to_string(design.height) + "}";
     return out.c_str();
 }
+// What the last frame took: its draw calls, quads and clips.
+EMSCRIPTEN_KEEPALIVE const char* veska_frame_json() {
+    static std::string out;
+    Renderer* renderer = Director::shared().renderer();
+    FrameStats s = renderer ? renderer->lastFrame() : FrameStats{};
+    out = "{\"drawCalls\": " + std::to_string(s.drawCalls) + ", \"quads\": " +
+          std::to_string(s.quads) + ", \"clips\": " + std::to_string(s.clips) + "}";
+    return out.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const char* veska_settings_json() {
     static std::string out;
     out = hosts::settingsJson();

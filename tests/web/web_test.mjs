@@ -283,6 +283,11 @@ const CASES = {
     const before = await setting(page, 'TOTALCOINS');
     const result = await playWholeGame(player(page), {maxSteps: 3000});
     check(result.scene === 'LevelComp', 'the game did not reach its result');
+    // At rest, the result popup's pictures (on two atlas pages, alternating) take few calls.
+    await page.waitForTimeout(500);
+    const frame = await page.evaluate(() => window.veska.frame());
+    check(frame.drawCalls >= 1 && frame.drawCalls <= 10,
+          `the result popup takes ${frame.drawCalls} draw calls a frame`);
     const coins = await setting(page, 'TOTALCOINS');
     check(coins !== before, `the coins stayed ${before} after a whole game`);
     const counted = await setting(page, 'GAMEPLAYED');

@@ -262,6 +262,7 @@
     firstFrameAt: 0,
     dump: function() { return JSON.parse(Module.UTF8ToString(Module._veska_dump_json())); },
     design: function() { return JSON.parse(Module.UTF8ToString(Module._veska_design_json())); },
+    frame: function() { return JSON.parse(Module.UTF8ToString(Module._veska_frame_json())); },
     settings: function() {
       return JSON.parse(Module.UTF8ToString(Module._veska_settings_json()));
     },
