@@ -271,8 +271,11 @@ double Director::secondsUntilNextEvent() const {
     if (transition_.active) until = std::min(until, transition_.duration - transition_.elapsed);
     const int speed = Speed();
     if (until == kNever || speed == 0) return std::numeric_limits<double>::infinity();
-    // Host time to the event: rounded up, so a step of that length reaches it.
-    return toSeconds((std::max<Ticks>(0, until) + speed - 1) / speed);
+    // Host time to the event: rounded up, so a step of that length reaches it. At the usual
+    // speed of one it is the event's own time (hosts that step from event to event ask at
+    // every step, and a division is slow).
+    const Ticks ahead = std::max<Ticks>(0, until);
+    return toSeconds(speed == 1 ? ahead : (ahead + speed - 1) / speed);
 }
 
 // --- Input --------------------------------------------------------------------------------------
