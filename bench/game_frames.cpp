@@ -14,13 +14,8 @@
 // table → result → main, which should end where the first did (run it on its own for a clean
 // process). Like a window's, its game records none of the calls to its host.
 //
-// With VESKA_FRAME_HASHES=FILE the survey also writes one line per frame drawn (mode, game, frame,
-// a hash of its pixels), so two builds can be shown to draw every frame of the same games byte for
-// byte alike (the readback slows the frames: the times are not comparable then).
-//
 //   build/bin/bench_game_frames                                   (SDL's offscreen GL driver)
 //   build/bin/bench_game_frames --benchmark_filter=ScreenMemory
-//   VESKA_FRAME_HASHES=new.txt build/bin/bench_game_frames --benchmark_filter=WholeGame
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +24,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -74,19 +68,8 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// FNV-1a over the pixels.
-std::uint64_t pixelHash(const Image& image) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : image.rgba) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
 // Game i of the survey is game i of `veska-sim games --seed 1`.
 void BM_WholeGame_Gl(benchmark::State& state) {
-    const char* hashesPath = std::getenv("VESKA_FRAME_HASHES");
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> hashFile(
-        hashesPath ? std::fopen(hashesPath, "a") : nullptr, &std::fclose);
-    std::FILE* hashes = hashFile.get();
     int mode = static_cast<int>(state.range(0));
     int games = static_cast<int>(state.range(1));
     std::vector<double> worst, callsAll;
@@ -112,9 +95,6 @@ void BM_WholeGame_Gl(benchmark::State& state) {
             o.afterStep = [&] {
                 Director::shared().setRenderer(&gl);
                 Director::shared().drawFrame();
-                if (hashes)
-                    std::fprintf(hashes, "%d %d %d %016llx\n", mode, g, stepIndex,
-                                 static_cast<unsigned long long>(pixelHash(frame->image())));
                 double now = threadCpu();
                 // The table's first frames build the screen and upload its pictures: they
                 // belong to the move onto the table, reported on their own.
