@@ -176,34 +176,38 @@ async function watchCopies(context) {
   });
 }
 
-// Holds the game's storage busy from another page of the site (a long transaction of its
-// own), as a slow phone's storage can be, until release() is awaited.
-async function holdStorage(context, url) {
+// Another page of the site, opened before the game's so that the game's page stays in front
+// (a page behind another is in the background, where the game's time stands still): hold()
+// keeps the game's storage busy with a long transaction of its own, as a slow phone's storage
+// can be, until release().
+async function storageHolder(context, url) {
   const page = await context.newPage();
   await page.goto(url + 'manifest.webmanifest');
-  await page.evaluate(() => new Promise((held, failed) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => failed(String(open.error));
-    open.onsuccess = () => {
-      const t = open.result.transaction(['FILE_DATA'], 'readwrite');
-      const store = t.objectStore('FILE_DATA');
-      window.holding = true;
-      const spin = () => {
-        if (window.holding) store.get('').onsuccess = spin;
-      };
-      spin();
-      window.released = new Promise((done) => { t.oncomplete = done; });
-      held();
-    };
-  }));
   return {
-    release: async () => {
-      await page.evaluate(() => {
-        window.holding = false;
-        return window.released;
-      });
-      await page.close();
-    },
+    hold: () => page.evaluate(() => new Promise((held, failed) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => failed(String(open.error));
+      open.onsuccess = () => {
+        const t = open.result.transaction(['FILE_DATA'], 'readwrite');
+        const store = t.objectStore('FILE_DATA');
+        window.holding = true;
+        const spin = () => {
+          if (window.holding) store.get('').onsuccess = spin;
+        };
+        spin();
+        window.released = new Promise((done) => {
+          t.oncomplete = () => {
+            open.result.close();
+            done();
+          };
+        });
+        held();
+      };
+    })),
+    release: () => page.evaluate(() => {
+      window.holding = false;
+      return window.released;
+    }),
   };
 }
 
@@ -363,23 +367,25 @@ const CASES = {
     // lost, and the game's record in the store pointing at a journal that was not there.)
     await quicken(context, 12);
     await watchCopies(context);
+    const storage = await storageHolder(context, url);
     const {page, problems} = await openGame(context, url);
     // The storage is held once the game is decided: nothing is journaled from then to the
     // result, which comes seconds later at the wall clock's pace. Should the result come first
     // all the same (the bot saw the game decided late), the next game is tried.
-    let hold = null;
-    for (let attempt = 1; !hold; ++attempt) {
+    let held = false;
+    for (let attempt = 1; !held; ++attempt) {
       check(attempt <= 3, 'the result came each time before the storage was held');
       const played = await setting(page, 'GAMEPLAYED');
       const d = await playWholeGame(player(page), {maxSteps: 3000, until: decided});
       if (d.scene === 'PlayArea') {
         await pace(page, 1);
         await saved(page);
-        hold = await holdStorage(context, url);
+        await storage.hold();
+        held = true;
         await pace(page, 12);
         if ((await setting(page, 'GAMEPLAYED')) !== played) {
-          await hold.release();
-          hold = null;
+          await storage.release();
+          held = false;
         }
       }
       const count = await setting(page, 'JOURNALCOUNT');
@@ -390,7 +396,7 @@ const CASES = {
                     async () => (await setting(page, 'JOURNALGAME')) === count + 1);
     }
     const before = await page.evaluate(() => window.veskaCopies.length);
-    await hold.release();
+    await storage.release();
     await saved(page);
     const copies = await page.evaluate(() => window.veskaCopies);
     check(copies.length > before, 'nothing was copied once the storage was free');
