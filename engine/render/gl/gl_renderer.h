@@ -44,7 +44,8 @@ class GlRenderer : public Renderer {
         int maxPages = 4;        // more would start the atlas over
         int ownTextureSide = 0;  // longer sides get a texture of their own; 0: half a page
         std::size_t maxOwnTextureBytes = std::size_t{192} << 20;
-        // A call may draw pictures of two atlas pages; false: one call per run of one page.
+        // A call may draw pictures of up to four atlas pages; false: one call per run of one
+        // page.
         bool batchAcrossPages = true;
         int maxTextureSide = 0;  // 0: the context's limit; pictures beyond it are shrunk
         // A file the linked shader program is kept in, in the driver's own form, so that the
@@ -263,7 +264,7 @@ class GlRenderer : public Renderer {
     std::uint64_t frame_ = 0;
     std::vector<GpuVertex> vertices_;
     std::vector<Step> steps_;
-    std::vector<std::uint8_t> pageSelect_;  // per vertex: 1 on the second page of its batch
+    std::vector<std::uint8_t> pageSelect_;  // per vertex: which of its batch's pages, from 0
     bool pageSelectFilled_ = false;         // the frame has a batch across pages
     int currentPages_ = 1;                  // of the program in use
     std::size_t pageVboBytes_ = 0;
