@@ -3,7 +3,9 @@
 // (some with the journal's last line torn, some just after the deciding trick), resumed from the
 // store and the journal they left, finished, and compared with the same game never interrupted:
 // the same marks at the same moments (deal, trump, every trick, result), the same coins and the
-// same statistics. Other cases: a journal that cannot be replayed, New game, watching a journal.
+// same statistics. A table killed at the player's turn after frames cut as a loaded browser cuts
+// them comes back showing every sprite as it stood. Other cases: a journal that cannot be
+// replayed, New game, watching a journal.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,10 +17,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 
+#include "engine/core/sprite.h"
 #include "engine/io/sealed_log.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/game_journal.h"
@@ -507,6 +511,120 @@ TEST(JournalResume, EveryWriteOfTheJournalIsToldToTheHost) {
     EXPECT_GT(checked, 100);
     EXPECT_GT(told, 20) << "every input and mark is a write";
     EXPECT_FALSE(fs::exists(OpenJournal(dir.path))) << "closed and filed away at the end";
+}
+
+// Every sprite of the running table as it shows, in the tree's order: where it stands, whether
+// it shows and what picture it shows. (Not its angle: the hidden card spins on its own.)
+std::vector<std::string> TableSprites() {
+    std::vector<std::string> out;
+    std::function<void(const engine::Node*, const std::string&)> walk =
+        [&](const engine::Node* n, const std::string& path) {
+            if (const auto* s = dynamic_cast<const engine::Sprite*>(n)) {
+                char line[256];
+                std::snprintf(line, sizeof line, "%s %s at %.2f,%.2f%s opacity %d", path.c_str(),
+                              s->getFile().c_str(), s->getPosition().x, s->getPosition().y,
+                              s->isVisible() ? "" : " hidden", s->getOpacity());
+                out.emplace_back(line);
+            }
+            int i = 0;
+            for (const engine::Node* c : n->getChildren())
+                walk(c, path + "/" + std::to_string(i++));
+        };
+    if (const PlayArea* t = RunningTable()) walk(t, "table");
+    return out;
+}
+
+// Frames as a browser under load cuts them: mostly short, now and then long, never even.
+double UnevenFrame(std::mt19937_64& frames) {
+    static const double lengths[] = {0.25, 0.25, 0.25, 0.25, 0.2, 1.0 / 60, 0.125, 0.05, 0.1875};
+    return lengths[frames() % std::size(lengths)];
+}
+
+// Plays in uneven frames until the player's turn number `turn` has come and the table has stood
+// still for two seconds; then writes what the table shows to `shown` and dies there.
+void KilledAtTurn(const std::string& dir, const Plan& plan, int turn, const std::string& shown) {
+    PrepareStore(dir, plan);
+    headless::HeadlessGame g;
+    Configure(g, dir, plan);
+    g.start();
+    WaitExact(1.0);
+    if (!OpenTable(g, plan.mode)) _exit(4);
+    std::mt19937_64 frames(plan.seed * 31 + static_cast<std::uint64_t>(turn));
+    int turns = 0;
+    bool waiting = false;  // the player's turn seen in the last frame
+    for (int f = 0; RunningTable() && f < 200000; ++f) {
+        PlayArea* t = RunningTable();
+        const bool turnNow = t->WaitingFor() == PlayArea::Waiting::CardTap;
+        if (turnNow && !waiting && ++turns == turn) {
+            g.wait(2.0, UnevenFrame(frames));
+            std::ofstream out(shown);
+            for (const std::string& line : TableSprites()) out << line << "\n";
+            out.close();
+            raise(SIGKILL);
+        }
+        waiting = turnNow;
+        Act(g, plan);
+        // Now and then a tap on any card of the hand, whoever's turn it is.
+        if (frames() % 9 == 0) {
+            const engine::Sprite* card = t->cardSprite(1 + static_cast<int>(frames() % 13));
+            if (card && card->getPosition().x < 10000)
+                Tap(headless::HeadlessGame::screenCentre(card));
+        }
+        g.wait(UnevenFrame(frames), 1.0);
+    }
+    _exit(3);  // the game ended before that turn
+}
+
+// A table killed at the player's turn, resumed on the next launch, stands exactly as it stood:
+// every card where it was, showing or not as it was, with the same face.
+TEST(JournalResume, AResumedTableStandsAsTheKilledOneStood) {
+    int compared = 0;
+    // Both modes, both speeds, the redeal video watched in one.
+    const Plan plans[] = {{1000, 1, false, 0, false}, {1001, 2, false, 0, false},
+                          {1002, 1, false, 0, true},  {1005, 2, true, 0, true},
+                          {1009, 1, true, 0, false},  {1014, 2, false, 0, true}};
+    for (const Plan& plan : plans) {
+        for (int turn = 1; turn <= 13; ++turn) {
+            SCOPED_TRACE("seed " + std::to_string(plan.seed) + " turn " + std::to_string(turn));
+            TempDir dir;
+            const std::string shown = dir.path + "/shown.txt";
+            const pid_t child = fork();
+            if (child == 0) KilledAtTurn(dir.path, plan, turn, shown);
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 3) break;  // no such turn
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not get that far";
+            std::vector<std::string> before;
+            {
+                std::ifstream in(shown);
+                for (std::string line; std::getline(in, line);) before.push_back(line);
+            }
+            ASSERT_FALSE(before.empty());
+
+            headless::HeadlessGame g;
+            Configure(g, dir.path, plan);
+            g.start();
+            WaitExact(1.0);
+            MainScreen* main = RunningMain();
+            ASSERT_TRUE(main);
+            ASSERT_EQ(main->ResumePanel->getScale(), 1.0f) << "no Resume offered";
+            Tap(headless::HeadlessGame::screenCentre(main->ResumeButton));
+            std::mt19937_64 after(plan.seed + 5);
+            g.wait(UnevenFrame(after), 1.0);  // the replay takes this frame
+            for (int s = 0; s < 1000 && RunningTable() &&
+                            RunningTable()->WaitingFor() != PlayArea::Waiting::CardTap;
+                 ++s)
+                g.wait(UnevenFrame(after), 1.0);
+            ASSERT_TRUE(RunningTable()) << GameJournal::Shared().ReplayProblem();
+            g.wait(2.0, UnevenFrame(after));
+            const std::vector<std::string> shownAfter = TableSprites();
+            ASSERT_EQ(shownAfter.size(), before.size());
+            for (std::size_t i = 0; i < shownAfter.size(); ++i)
+                EXPECT_EQ(shownAfter[i], before[i]) << "resumed vs killed";
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 40);
 }
 
 TEST(JournalReplay, EveryKindOfGameReplaysTheSame) {
