@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -514,8 +515,9 @@ TEST(JournalResume, EveryWriteOfTheJournalIsToldToTheHost) {
 }
 
 // Every sprite of the running table as it shows, in the tree's order: where it stands, whether
-// it shows and what picture it shows. (Not its angle: the hidden card spins on its own.)
-std::vector<std::string> TableSprites() {
+// it shows and what picture it shows; with `turned`, its angle and scale too (not at rest: the
+// hidden card spins on its own).
+std::vector<std::string> TableSprites(bool turned = false) {
     std::vector<std::string> out;
     std::function<void(const engine::Node*, const std::string&)> walk =
         [&](const engine::Node* n, const std::string& path) {
@@ -525,6 +527,11 @@ std::vector<std::string> TableSprites() {
                               s->getFile().c_str(), s->getPosition().x, s->getPosition().y,
                               s->isVisible() ? "" : " hidden", s->getOpacity());
                 out.emplace_back(line);
+                if (turned) {
+                    std::snprintf(line, sizeof line, " turned %.3f scale %.4f", s->getRotation(),
+                                  s->getScale());
+                    out.back() += line;
+                }
             }
             int i = 0;
             for (const engine::Node* c : n->getChildren())
@@ -540,22 +547,47 @@ double UnevenFrame(std::mt19937_64& frames) {
     return lengths[frames() % std::size(lengths)];
 }
 
+// The table's time (what the journal's records are stamped with), known once it made its first
+// mark: the director's time less the stamp of any mark.
+struct TableClock {
+    TableClock() {
+        GameJournal::Shared().SetMarkListener([this](const journal::Record& r) {
+            start = engine::Director::shared().now() - r.t;
+            known = true;
+        });
+    }
+    ~TableClock() { GameJournal::Shared().SetMarkListener(nullptr); }
+    engine::Ticks Now() const { return engine::Director::shared().now() - start; }
+    engine::Ticks start = 0;
+    bool known = false;
+};
+
 // Plays in uneven frames until the player's turn number `turn` has come and the table has stood
-// still for two seconds; then writes what the table shows to `shown` and dies there.
-void KilledAtTurn(const std::string& dir, const Plan& plan, int turn, const std::string& shown) {
+// still for two seconds, or (with `frame` > 0) until that frame of the table; then writes what
+// the table shows to `shown` and dies there. With a frame, the first line is the table's time.
+void KilledAtTurn(const std::string& dir, const Plan& plan, int turn, const std::string& shown,
+                  int frame = 0) {
     PrepareStore(dir, plan);
     headless::HeadlessGame g;
     Configure(g, dir, plan);
     g.start();
     WaitExact(1.0);
+    TableClock clock;
     if (!OpenTable(g, plan.mode)) _exit(4);
     std::mt19937_64 frames(plan.seed * 31 + static_cast<std::uint64_t>(turn));
     int turns = 0;
     bool waiting = false;  // the player's turn seen in the last frame
     for (int f = 0; RunningTable() && f < 200000; ++f) {
         PlayArea* t = RunningTable();
+        if (frame > 0 && f >= frame && clock.known) {
+            std::ofstream out(shown);
+            out << clock.Now() << "\n";
+            for (const std::string& line : TableSprites(true)) out << line << "\n";
+            out.close();
+            raise(SIGKILL);
+        }
         const bool turnNow = t->WaitingFor() == PlayArea::Waiting::CardTap;
-        if (turnNow && !waiting && ++turns == turn) {
+        if (turnNow && !waiting && ++turns == turn && frame == 0) {
             g.wait(2.0, UnevenFrame(frames));
             std::ofstream out(shown);
             for (const std::string& line : TableSprites()) out << line << "\n";
@@ -575,52 +607,100 @@ void KilledAtTurn(const std::string& dir, const Plan& plan, int turn, const std:
     _exit(3);  // the game ended before that turn
 }
 
+// Both modes, both speeds, the redeal video watched in one.
+const Plan kTablePlans[] = {{1000, 1, false, 0, false}, {1001, 2, false, 0, false},
+                            {1002, 1, false, 0, true},  {1005, 2, true, 0, true},
+                            {1009, 1, true, 0, false},  {1014, 2, false, 0, true}};
+
+// Runs the killed child; false when the game ended before the moment came.
+bool RunKilled(const std::string& dir, const Plan& plan, int turn, int frame,
+               std::vector<std::string>& shown) {
+    const std::string file = dir + "/shown.txt";
+    const pid_t child = fork();
+    if (child == 0) KilledAtTurn(dir, plan, turn, file, frame);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return false;
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the child did not get that far";
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) shown.push_back(line);
+    return WIFSIGNALED(status);
+}
+
+// The next launch taps Resume; the replay takes the first frame after the tap. False when no
+// Resume is offered.
+bool Resumed(headless::HeadlessGame& g, const std::string& dir, const Plan& plan,
+             std::mt19937_64& frames) {
+    Configure(g, dir, plan);
+    g.start();
+    WaitExact(1.0);
+    MainScreen* main = RunningMain();
+    if (!main || main->ResumePanel->getScale() != 1.0f) return false;
+    Tap(headless::HeadlessGame::screenCentre(main->ResumeButton));
+    g.wait(UnevenFrame(frames), 1.0);
+    return true;
+}
+
 // A table killed at the player's turn, resumed on the next launch, stands exactly as it stood:
 // every card where it was, showing or not as it was, with the same face.
 TEST(JournalResume, AResumedTableStandsAsTheKilledOneStood) {
     int compared = 0;
-    // Both modes, both speeds, the redeal video watched in one.
-    const Plan plans[] = {{1000, 1, false, 0, false}, {1001, 2, false, 0, false},
-                          {1002, 1, false, 0, true},  {1005, 2, true, 0, true},
-                          {1009, 1, true, 0, false},  {1014, 2, false, 0, true}};
-    for (const Plan& plan : plans) {
+    for (const Plan& plan : kTablePlans) {
         for (int turn = 1; turn <= 13; ++turn) {
             SCOPED_TRACE("seed " + std::to_string(plan.seed) + " turn " + std::to_string(turn));
             TempDir dir;
-            const std::string shown = dir.path + "/shown.txt";
-            const pid_t child = fork();
-            if (child == 0) KilledAtTurn(dir.path, plan, turn, shown);
-            int status = 0;
-            waitpid(child, &status, 0);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 3) break;  // no such turn
-            ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not get that far";
             std::vector<std::string> before;
-            {
-                std::ifstream in(shown);
-                for (std::string line; std::getline(in, line);) before.push_back(line);
-            }
+            if (!RunKilled(dir.path, plan, turn, 0, before)) break;  // no such turn
             ASSERT_FALSE(before.empty());
-
             headless::HeadlessGame g;
-            Configure(g, dir.path, plan);
-            g.start();
-            WaitExact(1.0);
-            MainScreen* main = RunningMain();
-            ASSERT_TRUE(main);
-            ASSERT_EQ(main->ResumePanel->getScale(), 1.0f) << "no Resume offered";
-            Tap(headless::HeadlessGame::screenCentre(main->ResumeButton));
-            std::mt19937_64 after(plan.seed + 5);
-            g.wait(UnevenFrame(after), 1.0);  // the replay takes this frame
+            std::mt19937_64 frames(plan.seed + 5);
+            ASSERT_TRUE(Resumed(g, dir.path, plan, frames)) << "no Resume offered";
             for (int s = 0; s < 1000 && RunningTable() &&
                             RunningTable()->WaitingFor() != PlayArea::Waiting::CardTap;
                  ++s)
-                g.wait(UnevenFrame(after), 1.0);
+                g.wait(UnevenFrame(frames), 1.0);
             ASSERT_TRUE(RunningTable()) << GameJournal::Shared().ReplayProblem();
-            g.wait(2.0, UnevenFrame(after));
-            const std::vector<std::string> shownAfter = TableSprites();
-            ASSERT_EQ(shownAfter.size(), before.size());
-            for (std::size_t i = 0; i < shownAfter.size(); ++i)
-                EXPECT_EQ(shownAfter[i], before[i]) << "resumed vs killed";
+            g.wait(2.0, UnevenFrame(frames));
+            const std::vector<std::string> after = TableSprites();
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_EQ(after[i], before[i]) << "resumed vs killed";
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 40);
+}
+
+// The same at any moment, a card in mid-flight too: killed after some frame, resumed, and moved
+// on from event to event to the moment of the kill, the table shows every sprite exactly as the
+// killed one showed it, at the same angle and scale.
+TEST(JournalResume, AResumedTableReachesTheKilledOneAtItsMoment) {
+    int compared = 0;
+    for (const Plan& plan : kTablePlans) {
+        std::mt19937_64 pick(plan.seed);
+        for (int k = 0; k < 12; ++k) {
+            const int frame = 1 + static_cast<int>(pick() % 300);
+            SCOPED_TRACE("seed " + std::to_string(plan.seed) + " frame " + std::to_string(frame));
+            TempDir dir;
+            std::vector<std::string> before;
+            if (!RunKilled(dir.path, plan, 0, frame, before)) continue;  // the game was over
+            ASSERT_GE(before.size(), 2u);
+            const engine::Ticks at = std::stoll(before.front());
+            before.erase(before.begin());
+            headless::HeadlessGame g;
+            TableClock clock;
+            std::mt19937_64 frames(plan.seed + 5);
+            if (!Resumed(g, dir.path, plan, frames)) continue;  // the outcome was stored
+            engine::Director& d = engine::Director::shared();
+            for (int s = 0; s < 100000 && RunningTable() && clock.Now() < at; ++s)
+                d.advanceTicks(
+                    std::clamp<engine::Ticks>(d.ticksUntilNextEvent(), 1, at - clock.Now()));
+            ASSERT_TRUE(RunningTable()) << GameJournal::Shared().ReplayProblem();
+            ASSERT_EQ(clock.Now(), at);
+            const std::vector<std::string> after = TableSprites(true);
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_EQ(after[i], before[i]) << "resumed vs killed";
             ++compared;
         }
     }
