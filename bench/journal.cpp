@@ -36,6 +36,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The store a game here starts from: a player past the first start and the tutorial offer, with
+// 2000 coins.
+void WriteReturningPlayer(const std::string& path) {
+    engine::SettingsStore store(path);
+    store.setBool(key::FIRSTTIME, true);
+    store.setString(key::PLAYERNAME, "Guest");
+    store.setInt(key::TOTALCOINS, 2000);
+    store.setBool(key::ISTUTORIAL, true);
+    store.setBool(key::ISRATEACTIVE, true);
+    store.flush();
+}
+
 struct Recorded {
     std::vector<std::string> paths;
     double bytes = 0, records = 0;
@@ -49,15 +61,7 @@ Recorded Record(int mode) {
     for (int seed = 1; seed <= 20; ++seed) {
         const fs::path dir = root / std::to_string(seed);
         fs::create_directories(dir);
-        {
-            engine::SettingsStore store((dir / "settings.veska").string());
-            store.setBool(key::FIRSTTIME, true);
-            store.setString(key::PLAYERNAME, "Guest");
-            store.setInt(key::TOTALCOINS, 2000);
-            store.setBool(key::ISTUTORIAL, true);
-            store.setBool(key::ISRATEACTIVE, true);
-            store.flush();
-        }
+        WriteReturningPlayer((dir / "settings.veska").string());
         headless::HeadlessGame g;
         GameJournal::Shared().SetSync(false);
         g.setStorePath((dir / "settings.veska").string());
@@ -137,15 +141,7 @@ void BM_ResultPopupFrame(benchmark::State& state) {
             fs::remove_all(root);
             fs::create_directories(root);
             const std::string store = (root / "settings.veska").string();
-            {
-                engine::SettingsStore s(store);
-                s.setBool(key::FIRSTTIME, true);
-                s.setString(key::PLAYERNAME, "Guest");
-                s.setInt(key::TOTALCOINS, 2000);
-                s.setBool(key::ISTUTORIAL, true);
-                s.setBool(key::ISRATEACTIVE, true);
-                s.flush();
-            }
+            WriteReturningPlayer(store);
             headless::HeadlessGame g;
             g.setStorePath(store);
             g.setSeed(static_cast<std::uint64_t>(seed));
