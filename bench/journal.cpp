@@ -48,6 +48,24 @@ void WriteReturningPlayer(const std::string& path) {
     store.flush();
 }
 
+journal_test::Plan PlanFor(int seed, int mode) {
+    journal_test::Plan plan;
+    plan.seed = static_cast<std::uint64_t>(seed);
+    plan.mode = mode;
+    return plan;
+}
+
+// Starts the game on the store at `path` with the plan's seed, online, and opens its table.
+bool StartAtTable(headless::HeadlessGame& g, const std::string& path,
+                  const journal_test::Plan& plan) {
+    g.setStorePath(path);
+    g.setSeed(plan.seed);
+    g.host().online = true;
+    g.start();
+    journal_test::WaitExact(1.0);
+    return journal_test::OpenTable(g, plan.mode);
+}
+
 struct Recorded {
     std::vector<std::string> paths;
     double bytes = 0, records = 0;
@@ -64,15 +82,8 @@ Recorded Record(int mode) {
         WriteReturningPlayer((dir / "settings.veska").string());
         headless::HeadlessGame g;
         GameJournal::Shared().SetSync(false);
-        g.setStorePath((dir / "settings.veska").string());
-        g.setSeed(static_cast<std::uint64_t>(seed));
-        g.host().online = true;
-        journal_test::Plan plan;
-        plan.seed = static_cast<std::uint64_t>(seed);
-        plan.mode = mode;
-        g.start();
-        journal_test::WaitExact(1.0);
-        if (!journal_test::OpenTable(g, mode)) continue;
+        const journal_test::Plan plan = PlanFor(seed, mode);
+        if (!StartAtTable(g, (dir / "settings.veska").string(), plan)) continue;
         for (int step = 0; journal_test::RunningTable() && step < 20000; ++step)
             journal_test::Step(g, plan);
         engine::SettingsStore::shared().waitForSave();  // the journal is filed after it
@@ -143,15 +154,8 @@ void BM_ResultPopupFrame(benchmark::State& state) {
             const std::string store = (root / "settings.veska").string();
             WriteReturningPlayer(store);
             headless::HeadlessGame g;
-            g.setStorePath(store);
-            g.setSeed(static_cast<std::uint64_t>(seed));
-            g.host().online = true;
-            journal_test::Plan plan;
-            plan.seed = static_cast<std::uint64_t>(seed);
-            plan.mode = mode;
-            g.start();
-            journal_test::WaitExact(1.0);
-            if (!journal_test::OpenTable(g, mode)) return state.SkipWithError("no table");
+            const journal_test::Plan plan = PlanFor(seed, mode);
+            if (!StartAtTable(g, store, plan)) return state.SkipWithError("no table");
             engine::SettingsStore& s = engine::SettingsStore::shared();
             for (int step = 0; journal_test::RunningTable() && step < 20000; ++step) {
                 const int played = s.getInt(key::GAMEPLAYED);
