@@ -34,6 +34,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/core/texture.h"
+#include "hosts/gl_window/large_page_heap.h"
 #include "hosts/gl_window/offscreen_frame.h"
 #include "game/app/globals.h"
 #include "hosts/headless/headless_game.h"
@@ -48,6 +49,7 @@ constexpr int kW = 1280, kH = 960;
 constexpr double kFrame = 1.0 / 60;
 
 std::unique_ptr<OffscreenFrame> openFrame() {
+    reserveLargePageHeap();  // as the window's process does, before any other thread
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
     auto made = OffscreenFrame::open(kW, kH, &error);
