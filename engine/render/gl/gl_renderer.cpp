@@ -1169,7 +1169,10 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
         screenClosed_ = false;
         collectGarbage(true);
     }
-    if (trimAt_ != 0 && frame_ >= trimAt_) {
+    // The first frame's uploads leave the copies decoded for them free (the large pictures
+    // decoded while the window opened above all): given back now, off this thread, they do not
+    // stay for the whole first screen where the allocator keeps freed memory.
+    if ((trimAt_ != 0 && frame_ >= trimAt_) || frame_ == 1) {
         trimAt_ = 0;
         giveBackFreeHeap();
     }
