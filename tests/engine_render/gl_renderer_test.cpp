@@ -182,6 +182,37 @@ TEST_F(GlRendererTest, NestedClipsIntersectAndEndCleanly) {
     EXPECT_EQ(renderer->lastFrame().clips, 3u);
 }
 
+// A frame without clips leaves the stencil as it was; the next frame with a clip starts from a
+// clean one all the same, after a list that left a clip open and a frame without clips.
+TEST_F(GlRendererTest, AClipStartsCleanAfterFramesThatLeftTheStencilSet) {
+    Ptr<Texture> square = solid("square", 60, 60, kWhite);
+    Node* open = Node::create();
+    clipWithSquare(open, square, square, 60, 96);  // x 30..90
+    RenderQueue unbalanced;
+    open->visit(unbalanced, Affine::identity());
+    ASSERT_EQ(unbalanced.commands.back().kind, DrawCommand::Kind::ClipEnd);
+    unbalanced.commands.pop_back();  // the stencil stays raised over the square
+    renderer->render(unbalanced, design);
+
+    Node* plain = Node::create();
+    put(plain, solid("red", 20, 20, kRed), 20, 20);
+    EXPECT_TRUE(near(at(shoot(plain), 60, 96), kBlack));
+    EXPECT_EQ(renderer->lastFrame().clips, 0u);
+
+    // A clip of another square (x 160..220) holding green over the whole frame.
+    Node* clipped = Node::create();
+    Sprite* shape = Sprite::create();
+    shape->setTexture(square.get());
+    shape->setPosition(190, 96);
+    ClippingNode* clip = ClippingNode::create(shape);
+    clipped->addChild(clip);
+    put(clip, solid("green", 256, 192, kGreen), 128, 96);
+    Image img = shoot(clipped);
+    EXPECT_TRUE(near(at(img, 190, 96), kGreen));
+    EXPECT_TRUE(near(at(img, 60, 96), kBlack));  // where the open clip had raised the stencil
+    EXPECT_TRUE(near(at(img, 128, 96), kBlack));
+}
+
 // Opacity belongs to the node, not its children: a transparent button still shows its text.
 // The text's outline makes a dark ring around the light letters.
 TEST_F(GlRendererTest, TransparentParentShowsItsLabelWithOutline) {

@@ -1223,6 +1223,7 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     // pages say which of its pages each samples.
     steps_.clear();
     pageSelectFilled_ = false;
+    bool clips = false;
     {
         Batch batch;
         auto endBatch = [&] {
@@ -1234,6 +1235,7 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
             if (cmd.kind != DrawCommand::Kind::Quads) {
                 endBatch();
                 steps_.push_back({Batch{}, i});
+                clips = true;
                 continue;
             }
             const Slot* slot = commandSlots_[i];
@@ -1269,7 +1271,12 @@ void GlRenderer::render(const RenderQueue& queue, Size designSize) {
     gl_.StencilMask(0xff);
     gl_.ClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, clear_.a / 255.0f);
     gl_.ClearStencil(0);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only clips read the stencil. A frame without any leaves it, and the depth beside it that
+    // nothing reads, untouched: a software driver would clear and first touch a buffer the size
+    // of the frame for nothing. A frame with clips clears both first (after a swap what they
+    // hold is undefined, and a list with a clip left open leaves it set).
+    gl_.Clear(clips ? GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                    : GL_COLOR_BUFFER_BIT);
     if (designSize.width <= 0 || designSize.height <= 0) return;
 
     gl_.UseProgram(program_);
