@@ -334,6 +334,11 @@ EMSCRIPTEN_KEEPALIVE const char* veska_frame_json() {
           std::to_string(s.quads) + ", \"clips\": " + std::to_string(s.clips) + "}";
     return out.c_str();
 }
+// The game's clock in seconds: the time its timers and animations run on, which moves only as
+// frames come (each at most a quarter second) and stands while the game is in the background.
+EMSCRIPTEN_KEEPALIVE double veska_game_seconds() {
+    return toSeconds(Director::shared().now());
+}
 EMSCRIPTEN_KEEPALIVE const char* veska_settings_json() {
     static std::string out;
     out = hosts::settingsJson();

@@ -89,22 +89,33 @@ const player = (page) => ({
 });
 
 // What the table shows at rest: every card face and back and every text, and where its centre
-// is (the hidden card lying at a seat spins for ever: its box never rests). Waits until two
-// looks a second apart agree (the computer players have played, the trick is taken in).
+// is (the hidden card lying at a seat spins for ever: its box never rests). At rest is unchanged
+// over five seconds of the game's own time, longer than the table ever stands still while the
+// computer players play on (at most 2.5 s, after a trump is declared). Game time, not the wall
+// clock's: a loaded machine gives the page few frames, each moving the game a quarter second at
+// most, and a wall-clock second then holds less than the second a computer player's card waits
+// at the seat before it flies. A page whose game time stands still is never at rest.
 async function tableAtRest(page) {
-  const look = async () => JSON.stringify(
-    (await dump(page)).nodes
-      .filter((n) => n.shown && n.opacity > 0 && (/^PA_Card/.test(n.file) || n.text !== ''))
-      .map((n) => [n.file || n.text, Math.round((n.box[0] + n.box[2]) / 2),
-                   Math.round((n.box[1] + n.box[3]) / 2)]));
-  let last = await look();
-  for (let i = 0; i < 30; ++i) {
-    await page.waitForTimeout(1000);
+  const look = async () => {
+    const {d, t} = await page.evaluate(() => ({d: window.veska.dump(), t: window.veska.time()}));
+    return {t, shown: JSON.stringify(
+      d.nodes.filter((n) => n.shown && n.opacity > 0 && (/^PA_Card/.test(n.file) || n.text !== ''))
+        .map((n) => [n.file || n.text, Math.round((n.box[0] + n.box[2]) / 2),
+                     Math.round((n.box[1] + n.box[3]) / 2)]))};
+  };
+  const first = await look();
+  const end = Date.now() + 60000;
+  for (let since = first;;) {
+    await page.waitForTimeout(250);
     const now = await look();
-    if (now === last) return JSON.parse(now);
-    last = now;
+    if (now.shown !== since.shown) since = now;
+    else if (now.t - since.t >= 5) return JSON.parse(now.shown);
+    if (Date.now() > end) {
+      const moved = now.t - first.t;
+      throw new Failure(moved < 5 ? `the game's time moved ${moved.toFixed(2)} s in a minute`
+                                  : 'the table never came to rest');
+    }
   }
-  throw new Failure('the table never came to rest');
 }
 
 // What of the list `a` is not in `b` (each entry counted as often as it occurs).

@@ -263,6 +263,7 @@
     dump: function() { return JSON.parse(Module.UTF8ToString(Module._veska_dump_json())); },
     design: function() { return JSON.parse(Module.UTF8ToString(Module._veska_design_json())); },
     frame: function() { return JSON.parse(Module.UTF8ToString(Module._veska_frame_json())); },
+    time: function() { return Module._veska_game_seconds(); },
     settings: function() {
       return JSON.parse(Module.UTF8ToString(Module._veska_settings_json()));
     },
