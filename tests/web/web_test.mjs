@@ -118,6 +118,14 @@ async function tableAtRest(page) {
   }
 }
 
+// Waits until the game's clock has moved on by `seconds`: an animation that long is over,
+// however few frames a loaded machine gives the page.
+async function gameWait(page, seconds) {
+  const from = await page.evaluate(() => window.veska.time());
+  await page.waitForFunction((until) => window.veska.time() >= until, from + seconds,
+                             {polling: 100, timeout: 60000});
+}
+
 // What of the list `a` is not in `b` (each entry counted as often as it occurs).
 function without(a, b) {
   const left = b.map((e) => JSON.stringify(e));
@@ -268,7 +276,7 @@ async function toTable(page) {
 async function toProfile(page) {
   await skipTutorialOffer(page);
   await tapUntil(page, 'EditBtn.png', onScreen('Profile'), 'the profile');
-  await page.waitForTimeout(600);  // the screen's opening animation
+  await gameWait(page, 0.6);  // the screen's opening animation
 }
 
 // ---- Cases ---------------------------------------------------------------------------------
@@ -299,7 +307,7 @@ const CASES = {
     const result = await playWholeGame(player(page), {maxSteps: 3000});
     check(result.scene === 'LevelComp', 'the game did not reach its result');
     // At rest, the result popup's pictures (on two atlas pages, alternating) take few calls.
-    await page.waitForTimeout(500);
+    await gameWait(page, 3);
     const frame = await page.evaluate(() => window.veska.frame());
     check(frame.drawCalls >= 1 && frame.drawCalls <= 10,
           `the result popup takes ${frame.drawCalls} draw calls a frame`);
@@ -473,7 +481,7 @@ const CASES = {
   async TheBackGestureOnTheTableOpensTheQuitPopup({context, url}) {
     const {page} = await openGame(context, url);
     await toTable(page);
-    await page.waitForTimeout(500);
+    await gameWait(page, 0.5);
     check(!find(await dump(page), 'QuitPopY.png'), 'the quit popup shows before the gesture');
     await page.goBack();
     await waitFor(page, 'the quit popup', showing('QuitPopY.png'));
@@ -485,7 +493,7 @@ const CASES = {
     await toProfile(page);
     const choose = async (file) => {
       await tapUntil(page, 'PA_PlayerFrameF.png', showing('Profile_GalBtn.png'), 'the photo panel');
-      await page.waitForTimeout(400);  // the panel's opening animation
+      await gameWait(page, 0.4);  // the panel's opening animation
       const chooser = page.waitForEvent('filechooser', {timeout: 10000});
       await tapNode(page, 'Profile_GalBtn.png');
       const c = await chooser;
@@ -524,7 +532,7 @@ const CASES = {
 async function screenshots({context, url}, dir) {
   const {page} = await openGame(context, url);
   await skipTutorialOffer(page);
-  await page.waitForTimeout(800);
+  await gameWait(page, 0.8);
   await page.screenshot({path: `${dir}/web_phone_main_screen.png`});
   await tapUntil(page, 'MS_DSBtn1.png', onScreen('LevelScreen'), 'the level screen');
   await tapUntil(page, 'MS_LS_Play.png', onScreen('PlayArea'), 'the table');
@@ -537,14 +545,14 @@ async function screenshots({context, url}, dir) {
                                       n.box[0] >= 0 && n.box[2] <= 2048);
     const backs = row.filter((n) => n.file === 'PA_CardBack.png');
     if (backs.length === 13 && !drawn) {
-      await page.waitForTimeout(1500);  // the deal ends
+      await gameWait(page, 1.5);  // the deal ends
       await tap(page, backs[6].box[0] + 40, (backs[6].box[1] + backs[6].box[3]) / 2);
       drawn = true;
     }
     return row.filter((n) => /^PA_Card_\d+_\d+\.png$/.test(n.file)).length >= 13 &&
            backs.length === 0;
   }, 40000);
-  await page.waitForTimeout(800);
+  await gameWait(page, 0.8);
   await page.screenshot({path: `${dir}/web_phone_table.png`});
 }
 
