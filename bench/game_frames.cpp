@@ -97,6 +97,7 @@ void BM_WholeGame_Gl(benchmark::State& state) {
             o.afterStep = [&] {
                 Director::shared().setRenderer(&gl);
                 Director::shared().drawFrame();
+                if (frames == 0) endLargePageStart();  // as the window does after its first frame
                 double now = threadCpu();
                 // The table's first frames build the screen and upload its pictures: they
                 // belong to the move onto the table, reported on their own.
@@ -184,6 +185,7 @@ void BM_ScreenMemory(benchmark::State& state) {
                 game.wait(kFrame, kFrame);
                 game.drawFrame();
                 frame->present();
+                endLargePageStart();  // (as the window does after its first frame; once)
             }
         };
         auto visit = [&](const char* screen, const char* counter, double seconds) {

@@ -33,6 +33,7 @@
 #include "hosts/desktop/script.h"
 #include "hosts/desktop/sdl_audio.h"
 #include "hosts/desktop/services/desktop_services.h"
+#include "hosts/gl_window/large_page_heap.h"
 #include "hosts/gl_window/sdl_gl_window.h"
 
 namespace desktop {
@@ -568,6 +569,7 @@ int Host::run() {
             !saveShot(*renderer_, options_.screenshot))
             exitCode_ = 1;
         window_->swap();
+        if (frames == 1) hostgl::endLargePageStart();
     };
     while (!quit_ && !d.hasEnded()) {
         SDL_Event e;

@@ -29,6 +29,8 @@ bool largePagesOffered() {
            line.find("[madvise]") != std::string::npos;
 }
 
+std::uintptr_t advisedFrom = 0, advisedTo = 0;  // the reserve, while the start lasts
+
 bool reserve(std::size_t bytes) {
     if (bytes < kLargePage || bytes > kMostReserved || !largePagesOffered()) return false;
     mallopt(M_ARENA_MAX, 1);  // the decoding worker's pictures too
@@ -53,7 +55,10 @@ bool reserve(std::size_t bytes) {
     const std::uintptr_t to = after & ~(kLargePage - 1);
     // (A heap that did not grow by the break, mapped elsewhere, has nothing to advise.)
     if (!grew || to <= from) return false;
-    return madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return false;
+    advisedFrom = from;
+    advisedTo = to;
+    return true;
 }
 
 }  // namespace
@@ -62,10 +67,24 @@ bool reserveLargePageHeap(std::size_t bytes) {
     static const bool reserved = reserve(bytes);
     return reserved;
 }
+
+void endLargePageStart() {
+    if (advisedTo == 0) return;
+    // (What of the reserve the heap gave back since is simply not there any more.)
+    madvise(reinterpret_cast<void*>(advisedFrom), advisedTo - advisedFrom, MADV_NOHUGEPAGE);
+    advisedFrom = advisedTo = 0;
+    // Where the allocator's own rule leaves them once it has freed blocks that large (a set
+    // limit keeps it from moving them itself): blocks up to 32 MB from the heap, its free top
+    // given back past 64 MB.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 #else
 bool reserveLargePageHeap(std::size_t) {
     return false;
 }
+
+void endLargePageStart() {}
 #endif
 
 }  // namespace hostgl

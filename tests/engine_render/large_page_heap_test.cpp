@@ -1,6 +1,6 @@
 // The allocator a window's process starts with: a block the size of a large picture lies in
 // memory advised for large pages, is reused when freed rather than mapped anew, and is given
-// back by a trim. Each case runs in a process of its own (as ctest runs them), so the reserve is
+// back by a trim; once the start is over, blocks take ordinary pages again. Each case runs in a process of its own (as ctest runs them), so the reserve is
 // made before any other thread, as the window's main makes it.
 
 #include <malloc.h>
@@ -118,6 +118,24 @@ TEST(LargePageHeap, ATrimGivesBackWhatWasFreed) {
     malloc_trim(0);
     EXPECT_GE(before - residentBytes(), kPicture * 3 / 4);
     std::free(after);
+}
+
+// After the first frame the heap takes ordinary pages again, where a block was before and
+// where the next one goes.
+TEST(LargePageHeap, AfterTheStartLargeBlocksTakeOrdinaryPagesAgain) {
+    if (!reserved()) GTEST_SKIP() << "this system offers no large pages";
+    void* during = std::malloc(kPicture);
+    ASSERT_NE(during, nullptr);
+    touch(during, kPicture);
+    ASSERT_TRUE(advisedForLargePages(static_cast<char*>(during) + kPicture / 2));
+    hostgl::endLargePageStart();
+    EXPECT_FALSE(advisedForLargePages(static_cast<char*>(during) + kPicture / 2));
+    void* after = std::malloc(kPicture);
+    ASSERT_NE(after, nullptr);
+    touch(after, kPicture);
+    EXPECT_FALSE(advisedForLargePages(static_cast<char*>(after) + kPicture / 2));
+    std::free(after);
+    std::free(during);
 }
 
 }  // namespace
