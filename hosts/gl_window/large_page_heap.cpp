@@ -73,10 +73,9 @@ void endLargePageStart() {
     // (What of the reserve the heap gave back since is simply not there any more.)
     madvise(reinterpret_cast<void*>(advisedFrom), advisedTo - advisedFrom, MADV_NOHUGEPAGE);
     advisedFrom = advisedTo = 0;
-    // Where the allocator's own rule leaves them once it has freed blocks that large (a set
-    // limit keeps it from moving them itself): blocks up to 32 MB from the heap, its free top
-    // given back past 64 MB.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Where the allocator's own rule leaves it once it has freed blocks that large (a set limit
+    // keeps it from moving it itself): with blocks up to 32 MB from the heap, as the start set,
+    // its free top is given back past 64 MB.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 #else
